@@ -103,29 +103,30 @@ int Dispatch(T* module, const MessageMap<T>* map, CKernelEvent* event) {
 
 // Declares the class's map and implements the three IEventListener
 // operations over it. Use inside the class body; define the rows with
-// BEGIN_MESSAGE_MAP / END_MESSAGE_MAP in the source file.
-#define DECLARE_MESSAGE_MAP(ClassName)                                             \
- public:                                                                          \
-  static const MessageMap<ClassName> s_messageMap;                                \
-  int Subscribe(IEventDispatcher* dispatcher) override {                          \
+// BEGIN_MESSAGE_MAP / ON_EVENT / END_MESSAGE_MAP in the source file. The rows
+// are a static member, so their handlers may be private and several maps may
+// live in one source file.
+#define DECLARE_MESSAGE_MAP(ClassName)                                                \
+ private:                                                                            \
+  using MapOwner_ = ClassName;                                                       \
+  static const MessageMapEntry<ClassName> s_messageRows[];                           \
+                                                                                     \
+ public:                                                                             \
+  static const MessageMap<ClassName> s_messageMap;                                   \
+  int Subscribe(IEventDispatcher* dispatcher) override {                             \
     return messagemap::Subscribe<ClassName>(this, &s_messageMap, dispatcher, true);  \
-  }                                                                               \
-  int Unsubscribe(IEventDispatcher* dispatcher) override {                        \
+  }                                                                                  \
+  int Unsubscribe(IEventDispatcher* dispatcher) override {                           \
     return messagemap::Subscribe<ClassName>(this, &s_messageMap, dispatcher, false); \
-  }                                                                               \
-  int OnEvent(CKernelEvent* event) override {                                     \
-    return messagemap::Dispatch<ClassName>(this, &s_messageMap, event);           \
+  }                                                                                  \
+  int OnEvent(CKernelEvent* event) override {                                        \
+    return messagemap::Dispatch<ClassName>(this, &s_messageMap, event);              \
   }
 
-#define BEGIN_MESSAGE_MAP(ClassName)                                   \
-  namespace {                                                          \
-  using MapOwner_ = ClassName;                                         \
-  const MessageMapEntry<ClassName> kMessageMapRows_##ClassName[] = {
+#define BEGIN_MESSAGE_MAP(ClassName) const MessageMapEntry<ClassName> ClassName::s_messageRows[] = {
 #define ON_EVENT(category, code, handler) {category, code, &MapOwner_::handler},
-#define END_MESSAGE_MAP(ClassName)                                              \
-  {0, 0, nullptr}                                                               \
-  }                                                                             \
-  ;                                                                             \
-  }                                                                             \
-  const MessageMap<ClassName> ClassName::s_messageMap = {nullptr,               \
-                                                         kMessageMapRows_##ClassName};
+#define END_MESSAGE_MAP(ClassName) \
+  {0, 0, nullptr}                  \
+  }                                \
+  ;                                \
+  const MessageMap<ClassName> ClassName::s_messageMap = {nullptr, ClassName::s_messageRows};

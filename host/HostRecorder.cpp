@@ -1,0 +1,159 @@
+#include "HostRecorder.h"
+
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "Charset.h"
+
+namespace host {
+namespace {
+
+struct PointerSlot {
+  std::uint32_t category;
+  std::uint32_t code;  // 0: every code of the category
+  int slot;
+};
+
+// The event parameters that carry pointers by their meaning.
+constexpr PointerSlot kPointerSlots[] = {
+    {2600, 1503, 1},  // the cast target actor
+    {2600, 1301, 2},  // the UI command's text
+    {2700, 0, 1},     // a network message's decoded body
+};
+
+template <class T>
+std::vector<T> TakeAll(std::vector<T>* list) {
+  std::vector<T> taken;
+  taken.swap(*list);
+  return taken;
+}
+
+// "word" or "word rest": an empty last field leaves no trailing space.
+std::string Line(std::string head, const std::string& tail) {
+  if (!tail.empty()) {
+    head += ' ';
+    head += tail;
+  }
+  return head;
+}
+
+}  // namespace
+
+bool IsPointerParam(std::uint32_t category, std::uint32_t code, int slot, EventParam value) {
+  if (value == 0) return false;
+  for (const PointerSlot& known : kPointerSlots) {
+    if (known.category == category && (known.code == 0 || known.code == code) && known.slot == slot)
+      return true;
+  }
+  const auto wide = static_cast<std::int64_t>(value);
+  return wide < std::numeric_limits<std::int32_t>::min() ||
+         wide > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max());
+}
+
+std::string TranscriptText(std::string_view text, bool raw) {
+  const std::string converted = raw ? std::string(text) : GbkToUtf8(text);
+  std::string out;
+  out.reserve(converted.size());
+  for (const char c : converted) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out.push_back(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+std::string FormatSendLine(int message, std::string_view body) {
+  size_t used = body.size();
+  while (used > 0 && body[used - 1] == '\0') --used;
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(used * 2);
+  for (size_t i = 0; i < used; ++i) {
+    const auto byte = static_cast<unsigned char>(body[i]);
+    hex.push_back(kDigits[byte >> 4]);
+    hex.push_back(kDigits[byte & 0x0F]);
+  }
+  return Line("send " + std::to_string(message), hex);
+}
+
+std::string FormatFireLine(const FiredEvent& event) {
+  std::string line = "fire " + std::to_string(event.category) + " " + std::to_string(event.code);
+  for (int i = 0; i < 4; ++i) {
+    line += ' ';
+    line += event.isPointer[i] ? std::string("ptr")
+                               : std::to_string(static_cast<std::int64_t>(event.params[i]));
+  }
+  return line;
+}
+
+void CHostRecorder::SetTranscript(LineSink sink, bool raw) {
+  m_sink = std::move(sink);
+  m_raw = raw;
+}
+
+void CHostRecorder::Emit(const std::string& line) {
+  if (m_sink) m_sink(line);
+}
+
+void CHostRecorder::RecordSend(int message, const void* body, std::size_t size) {
+  SentRequest request{
+      message, body != nullptr ? std::string(static_cast<const char*>(body), size) : std::string()};
+  Emit(FormatSendLine(request.message, request.body));
+  m_sent.push_back(std::move(request));
+}
+
+void CHostRecorder::RecordFired(const FiredEvent& event) {
+  Emit(FormatFireLine(event));
+  m_fired.push_back(event);
+}
+
+void CHostRecorder::RecordUIEvent(int number, std::string text) {
+  Emit(Line("uievent " + std::to_string(number), Text(text)));
+  m_uiEvents.push_back({number, std::move(text)});
+}
+
+void CHostRecorder::RecordReminder(int number, std::string text) {
+  Emit(Line("remind " + std::to_string(number), Text(text)));
+  m_reminders.push_back({number, std::move(text)});
+}
+
+void CHostRecorder::RecordDialog(std::string text, std::string title, DialogAnswer onAnswer) {
+  Emit(Line(Line("dialog", Text(title)) + " |", Text(text)));
+  const bool question = static_cast<bool>(onAnswer);
+  if (question) m_openQuestions.push_back(std::move(onAnswer));
+  m_dialogs.push_back({std::move(text), std::move(title), question});
+}
+
+void CHostRecorder::RecordLog(std::string line) {
+  Emit(Line("log", Text(line)));
+  m_logs.push_back(std::move(line));
+}
+
+std::vector<SentRequest> CHostRecorder::TakeSent() { return TakeAll(&m_sent); }
+std::vector<FiredEvent> CHostRecorder::TakeFired() { return TakeAll(&m_fired); }
+std::vector<NumberedText> CHostRecorder::TakeUIEvents() { return TakeAll(&m_uiEvents); }
+std::vector<NumberedText> CHostRecorder::TakeReminders() { return TakeAll(&m_reminders); }
+std::vector<DialogRecord> CHostRecorder::TakeDialogs() { return TakeAll(&m_dialogs); }
+std::vector<std::string> CHostRecorder::TakeLogs() { return TakeAll(&m_logs); }
+
+bool CHostRecorder::AnswerOldestDialog(bool ok) {
+  if (m_openQuestions.empty()) return false;
+  DialogAnswer answer = std::move(m_openQuestions.front());
+  m_openQuestions.pop_front();
+  answer(ok);  // may open further dialogs
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,109 @@
+// The host's record of everything the modules do that a player or a server
+// would see: requests sent to the server, host events sent or fired, UI script
+// events, reminders, dialogs and logger lines.
+//
+// Each service of the host stand-in feeds this recorder and nothing else. The
+// recorder keeps one list per kind for scripts and tests (taken and emptied
+// by the Take operations) and writes every observation, as it happens, as one
+// transcript line to the sink. Lists keep the raw bytes; only the transcript
+// turns GBK texts into UTF-8 (unless it is raw).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Module.h"
+
+namespace host {
+
+// A host event that a module sent (IModuleRegistry::SendEvent, five values)
+// or fired (IModuleRegistry::FireEvent, four values).
+struct FiredEvent {
+  int senderId = -1;
+  bool sent = false;
+  std::uint32_t category = 0;
+  std::uint32_t code = 0;
+  EventParam params[5] = {};
+  bool isPointer[5] = {};
+};
+
+struct SentRequest {
+  int message = 0;
+  std::string body;
+};
+
+// A UI script event or a reminder: its number and its text ("" when none).
+struct NumberedText {
+  int number = 0;
+  std::string text;
+};
+
+struct DialogRecord {
+  std::string text;
+  std::string title;
+  bool question = false;  // a question waits for host.answer
+};
+
+// True when the value in parameter slot (0 for p1) of (category, code) is a
+// pointer: the slots known to carry one (p2 of (2600, 1503) and of every
+// (2700, n), p3 of (2600, 1301)) when not null, and any value that no 32-bit
+// integer can hold.
+bool IsPointerParam(std::uint32_t category, std::uint32_t code, int slot, EventParam value);
+
+// Transcript forms. Text fields are GBK turned into UTF-8 unless raw, with
+// control bytes written as \n, \r, \t or \xHH so that a line stays one line.
+std::string TranscriptText(std::string_view text, bool raw);
+std::string FormatSendLine(int message, std::string_view body);
+std::string FormatFireLine(const FiredEvent& event);
+
+class CHostRecorder {
+ public:
+  using LineSink = std::function<void(const std::string& line)>;
+  using DialogAnswer = std::function<void(bool ok)>;
+
+  // Transcript lines go to the sink from now on; none are written without one.
+  void SetTranscript(LineSink sink, bool raw);
+
+  void RecordSend(int message, const void* body, std::size_t size);
+  void RecordFired(const FiredEvent& event);
+  void RecordUIEvent(int number, std::string text);
+  void RecordReminder(int number, std::string text);
+  // A dialog with an answer callback is a question: it stays open until
+  // AnswerOldestDialog. Without a callback it is a notice.
+  void RecordDialog(std::string text, std::string title, DialogAnswer onAnswer);
+  void RecordLog(std::string line);
+
+  // The observations since the last Take of the same kind, oldest first.
+  std::vector<SentRequest> TakeSent();
+  std::vector<FiredEvent> TakeFired();
+  std::vector<NumberedText> TakeUIEvents();
+  std::vector<NumberedText> TakeReminders();
+  std::vector<DialogRecord> TakeDialogs();
+  std::vector<std::string> TakeLogs();
+
+  // Closes the oldest open question and calls its callback with ok; false
+  // when no question is open.
+  bool AnswerOldestDialog(bool ok);
+  std::size_t OpenQuestions() const { return m_openQuestions.size(); }
+
+ private:
+  void Emit(const std::string& line);
+  std::string Text(std::string_view text) const { return TranscriptText(text, m_raw); }
+
+  LineSink m_sink;
+  bool m_raw = false;
+  std::vector<SentRequest> m_sent;
+  std::vector<FiredEvent> m_fired;
+  std::vector<NumberedText> m_uiEvents;
+  std::vector<NumberedText> m_reminders;
+  std::vector<DialogRecord> m_dialogs;
+  std::vector<std::string> m_logs;
+  std::deque<DialogAnswer> m_openQuestions;
+};
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#include "ModuleHost.h"
+
+#include "LibraryModules.h"
+#include "Platform.h"
+
+namespace host {
+
+CModuleHost::CModuleHost()
+    : m_kernel(m_recorder),
+      m_lua(std::make_unique<CLuaRuntime>()),
+      m_registry(std::make_unique<CRootRegistry>(m_kernel, m_dispatcher, m_recorder)),
+      m_group(&m_registry->AddGroup(kLibraryGroup)) {
+  m_kernel.SetRegistry(m_registry.get());
+  // A released module's script functions go with it.
+  m_registry->SetReleaseHook([this](int moduleId) { m_lua->UnregisterModule(moduleId); });
+  m_group->RegisterChildClass(
+      kPetChildClass,
+      {{kPetModuleKey, [this](IKernel* kernel, IModuleRegistry* owner, const char* name) {
+          return MakeWithLibrary(kPetFactory, kernel, owner, name);
+        }}});
+}
+
+CModuleHost::~CModuleHost() {
+  ReleaseAll();
+  m_kernel.SetRegistry(nullptr);
+  m_registry.reset();
+  m_lua.reset();
+}
+
+bool CModuleHost::LoadLibrary(const std::string& path, std::string* error) {
+  m_library = CModuleLibrary::Open(path, error);
+  return m_library != nullptr;
+}
+
+IModule* CModuleHost::MakeWithLibrary(const char* factory, IKernel* kernel, IModuleRegistry* owner,
+                                      const char* name) const {
+  const ModuleFactory make = m_library != nullptr ? m_library->Factory(factory) : nullptr;
+  return make != nullptr ? make(kernel, owner, name) : nullptr;
+}
+
+std::vector<IModule*> CModuleHost::CreateLibraryModules() {
+  std::vector<IModule*> created;
+  if (m_library == nullptr) return created;
+  for (std::size_t i = 0; i < kLibraryModuleCount; ++i) {
+    const LibraryModule& entry = kLibraryModules[i];
+    const ModuleFactory factory = m_library->Factory(entry.factory);
+    if (factory == nullptr) continue;
+    m_registry->RegisterFactory(entry.key, factory, *m_group);
+    if (IModule* module = m_group->MakeModule(factory, entry.key, true)) created.push_back(module);
+  }
+  return created;
+}
+
+void CModuleHost::Start() {
+  m_registry->SetStarted(true);
+  Dispatch(2, 1);
+}
+
+void CModuleHost::Stop() {
+  m_registry->SetStarted(false);
+  Dispatch(2, 4);
+}
+
+int CModuleHost::Dispatch(std::uint32_t category, std::uint32_t code, EventParam p1, EventParam p2,
+                          EventParam p3) {
+  return m_registry->Deliver(category, code, p1, p2, p3);
+}
+
+void CModuleHost::Frame(int elapsedMs) {
+  PlatformAdvanceTickCount(static_cast<DWORD>(elapsedMs));
+  // The modules to update, fixed first: an update may release pet modules.
+  std::vector<int> ids;
+  if (IModule* summoned = m_registry->FindModule(kActivedPetKey)) ids.push_back(summoned->GetID());
+  for (CModuleChild* child : m_group->Children())
+    for (IModule* pet : child->Parts()) ids.push_back(pet->GetID());
+  for (const int id : ids) {
+    if (auto* updateAble = dynamic_cast<IUpdateAble*>(m_group->ModuleById(id)))
+      updateAble->Update(elapsedMs);
+  }
+}
+
+void CModuleHost::ReleaseAll() {
+  if (m_registry != nullptr) m_group->ReleaseAll();
+}
+
+}  // namespace host

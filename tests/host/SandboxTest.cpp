@@ -1,0 +1,187 @@
+// pet-sandbox run end to end on small scripts against the fixture library:
+// its transcript on standard output, its errors and its exit status.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Sandbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pet-sandbox-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+  }
+  void TearDown() override {
+    for (const char* name : {"/script.lua", "/out", "/err"}) std::remove((m_dir + name).c_str());
+    rmdir(m_dir.c_str());
+  }
+
+  std::string Script(const std::string& text) {
+    const std::string path = m_dir + "/script.lua";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs pet-sandbox with the words; standard output and error are kept.
+  RunResult Run(const std::vector<std::string>& words) {
+    std::string command = Quoted(PET_SANDBOX);
+    for (const std::string& word : words) command += " " + Quoted(word);
+    command += " >" + Quoted(m_dir + "/out") + " 2>" + Quoted(m_dir + "/err");
+    const int raw = std::system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(m_dir + "/out");
+    result.err = ReadFile(m_dir + "/err");
+    return result;
+  }
+  RunResult RunFixture(const std::string& script, std::vector<std::string> extra = {}) {
+    std::vector<std::string> words = {"--lib", FIXTURE_LIBRARY};
+    words.insert(words.end(), extra.begin(), extra.end());
+    words.push_back(Script(script));
+    return Run(words);
+  }
+
+  std::string m_dir;
+};
+
+const char kSession[] =
+    "host.start()\n"
+    "host.event(2600, 1301, 1000, 7, host.gbk('\xe4\xbd\xa0\xe5\xa5\xbd'))\n"
+    "host.recv(8, host.pack('hBb', 0, 0, 2))\n"
+    "host.frames(2, 50)\n"
+    "local f = host.fired()\n"
+    "assert(#f == 2 and f[1].cat == 5200 and f[2].cat == 2600)\n"
+    "assert(type(f[2].p[2]) == 'userdata' and f[2].p[1] == 30010001)\n"
+    "host.stop()\n"
+    "print('done', host.clock())\n";
+
+const char kSessionTranscript[] =
+    "log Fixture PetSystemLogic: start (listening to the publisher)\n"
+    "log Fixture ActivedPet: start\n"
+    "log Fixture PetSystemLogic: UI command 1000 (7, \"\xe4\xbd\xa0\xe5\xa5\xbd\")\n"
+    "log Fixture publisher: message 8 of 21504 bytes, 2 records\n"
+    "log Fixture PetSystemLogic: 2 pets listed\n"
+    "log Fixture ActivedPet: 2 pets listed\n"
+    "fire 5200 2 0 0 0 0\n"
+    "log Fixture ActivedPet: update 50 ms\n"
+    "fire 2600 1503 30010001 ptr 0 0\n"
+    "log Fixture ActivedPet: update 50 ms\n"
+    "log Fixture PetSystemLogic: stop\n"
+    "log Fixture ActivedPet: stop after 100 ms\n"
+    "done\t100\n"
+    "log Fixture publisher: released\n"
+    "log Fixture ActivedPet: released\n"
+    "log Fixture PetSystemLogic: released\n";
+
+TEST_F(Sandbox, PlaysASessionAndPrintsTheTranscriptAsItHappens) {
+  const RunResult result = RunFixture(kSession);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, kSessionTranscript);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(Sandbox, RawTranscriptKeepsTheGbkBytes) {
+  const RunResult result = RunFixture(kSession, {"--raw"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out,
+              HasSubstr("log Fixture PetSystemLogic: UI command 1000 (7, \"\xc4\xe3\xba\xc3\")\n"));
+}
+
+TEST_F(Sandbox, ArgumentsReachTheScript) {
+  const std::string script = Script("print(#arg, arg[1], arg[2], ...)\n");
+  const RunResult result = Run({"--lib", FIXTURE_LIBRARY, script, "one", "two"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("2\tone\ttwo\tone\ttwo\n"));
+}
+
+TEST_F(Sandbox, NothingStartsBeforeTheScriptSaysSo) {
+  const RunResult result = RunFixture("print('first')\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, StartsWith("first\nlog Fixture publisher: released\n"));
+}
+
+struct FailureCase {
+  const char* name;
+  const char* script;  // null: no script file at all
+  bool badLibrary;
+  int status;
+  const char* err;
+};
+
+class SandboxFailures : public Sandbox, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SandboxFailures, ExitStatusAndMessageTellWhatWentWrong) {
+  const FailureCase& c = GetParam();
+  const std::string script = c.script != nullptr ? Script(c.script) : m_dir + "/missing.lua";
+  const RunResult result =
+      Run({"--lib", c.badLibrary ? m_dir + "/no-such-library.so" : FIXTURE_LIBRARY, script});
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_THAT(result.err, HasSubstr(c.err));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SandboxFailures,
+    ::testing::Values(
+        FailureCase{"ScriptErrorExitsOneWithLineAndTraceback", "host.start()\nerror('broken')\n",
+                    false, 1, "script.lua:2: broken\nstack traceback:"},
+        FailureCase{"BadHostArgumentNamesTheScriptLine", "\nhost.recv()\n", false, 1,
+                    "script.lua:2: bad argument #1 to 'recv'"},
+        FailureCase{"UnloadableLibraryExitsTwo", "print(1)\n", true, 2, "cannot load"},
+        FailureCase{"MissingScriptExitsTwo", nullptr, false, 2, "cannot load script"},
+        FailureCase{"SyntaxErrorExitsTwo", "host.start(\n", false, 2, "cannot load script"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(Sandbox, ScriptErrorStillShowsWhatHappenedBefore) {
+  const RunResult result = RunFixture("host.start()\nerror('broken')\n");
+  EXPECT_THAT(result.out, StartsWith("log Fixture PetSystemLogic: start"));
+}
+
+TEST_F(Sandbox, WrongCommandLineExitsTwoWithUsage) {
+  const RunResult result = Run({"--bogus"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.err, HasSubstr("usage: pet-sandbox"));
+}
+
+TEST_F(Sandbox, DemoSessionPlaysToItsEnd) {
+  const RunResult result = Run({"--lib", FIXTURE_LIBRARY, SESSIONS_DIR "/demo.lua"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("log Fixture PetSystemLogic: 2 pets listed\n"
+                                    "log Fixture ActivedPet: 2 pets listed\n"));
+  EXPECT_THAT(result.out, HasSubstr("log Fixture PetSystemLogic: released\n"));
+}
+
+}  // namespace
+}  // namespace hosttest
