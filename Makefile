@@ -6,7 +6,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-DEMO_ARGS  ?=
+# Until the pet classes are built the demo plays against the fixture modules.
+DEMO_ARGS  ?= --lib $(BUILD)/bin/libfixture_modules.so
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
