@@ -6,8 +6,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-# Until the pet classes are built the demo plays against the fixture modules.
-DEMO_ARGS  ?= --lib $(BUILD)/bin/libfixture_modules.so
+# Extra runner options, e.g. DEMO_ARGS=--raw to see the GBK bytes.
+DEMO_ARGS  ?=
 
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

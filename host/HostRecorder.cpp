@@ -141,12 +141,29 @@ void CHostRecorder::RecordLog(std::string line) {
   m_logs.push_back(std::move(line));
 }
 
+void CHostRecorder::OpenQuestion(DialogAnswer onAnswer) {
+  if (onAnswer) m_openQuestions.push_back(std::move(onAnswer));
+}
+
+void CHostRecorder::SetTrace(const std::string& kind, bool on) {
+  if (on)
+    m_traced.insert(kind);
+  else
+    m_traced.erase(kind);
+}
+
+void CHostRecorder::RecordLine(const std::string& head, std::string_view text) {
+  Emit(Line(head, Text(text)));
+  m_lines.push_back(Line(head, std::string(text)));
+}
+
 std::vector<SentRequest> CHostRecorder::TakeSent() { return TakeAll(&m_sent); }
 std::vector<FiredEvent> CHostRecorder::TakeFired() { return TakeAll(&m_fired); }
 std::vector<NumberedText> CHostRecorder::TakeUIEvents() { return TakeAll(&m_uiEvents); }
 std::vector<NumberedText> CHostRecorder::TakeReminders() { return TakeAll(&m_reminders); }
 std::vector<DialogRecord> CHostRecorder::TakeDialogs() { return TakeAll(&m_dialogs); }
 std::vector<std::string> CHostRecorder::TakeLogs() { return TakeAll(&m_logs); }
+std::vector<std::string> CHostRecorder::TakeLines() { return TakeAll(&m_lines); }
 
 bool CHostRecorder::AnswerOldestDialog(bool ok) {
   if (m_openQuestions.empty()) return false;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,25 @@ class CHostRecorder {
   // AnswerOldestDialog. Without a callback it is a notice.
   void RecordDialog(std::string text, std::string title, DialogAnswer onAnswer);
   void RecordLog(std::string line);
+  // A transcript line of the kinds the further services add (the world, the
+  // item containers, the tables, drawing): `head` as it stands, then, after
+  // one space, the text (GBK shown as UTF-8 unless raw) when it is not empty.
+  // The list keeps head and raw text.
+  void RecordLine(const std::string& head, std::string_view text = {});
+  // A question that is not a dialog (a reminder that asks for confirmation):
+  // it waits, with the dialogs' questions and in the same order, for
+  // AnswerOldestDialog.
+  void OpenQuestion(DialogAnswer onAnswer);
+
+  // A transcript line of a kind whose service keeps its own list (draw
+  // calls, control messages, script-table fields); TranscriptText gives the
+  // form of a text field in it.
+  void EmitLine(const std::string& line) { Emit(line); }
+  std::string TranscriptTextOf(std::string_view text) const { return Text(text); }
+  // Kinds of lines that are written only while a script asks for them
+  // ("draw", "table" ...); all are off at first.
+  void SetTrace(const std::string& kind, bool on);
+  bool Tracing(const std::string& kind) const { return m_traced.count(kind) != 0; }
 
   // The observations since the last Take of the same kind, oldest first.
   std::vector<SentRequest> TakeSent();
@@ -85,6 +105,7 @@ class CHostRecorder {
   std::vector<NumberedText> TakeReminders();
   std::vector<DialogRecord> TakeDialogs();
   std::vector<std::string> TakeLogs();
+  std::vector<std::string> TakeLines();
 
   // Closes the oldest open question and calls its callback with ok; false
   // when no question is open.
@@ -103,7 +124,9 @@ class CHostRecorder {
   std::vector<NumberedText> m_reminders;
   std::vector<DialogRecord> m_dialogs;
   std::vector<std::string> m_logs;
+  std::vector<std::string> m_lines;
   std::deque<DialogAnswer> m_openQuestions;
+  std::set<std::string> m_traced;
 };
 
 }  // namespace host

@@ -8,11 +8,15 @@ namespace host {
 CModuleHost::CModuleHost()
     : m_kernel(m_recorder),
       m_lua(std::make_unique<CLuaRuntime>()),
+      m_ui(std::make_unique<CUiServices>(m_recorder, *m_lua)),
       m_registry(std::make_unique<CRootRegistry>(m_kernel, m_dispatcher, m_recorder)),
       m_group(&m_registry->AddGroup(kLibraryGroup)) {
   m_kernel.SetRegistry(m_registry.get());
-  // A released module's script functions go with it.
-  m_registry->SetReleaseHook([this](int moduleId) { m_lua->UnregisterModule(moduleId); });
+  m_ui->RegisterWith(*m_registry);
+  m_world = std::make_unique<world::CHostWorld>(*m_registry, m_recorder);
+  m_world->Journal().SetDisplay(&m_ui->Display());
+  // A released module's script functions and UI callbacks go with it.
+  m_registry->SetReleaseHook([this](int moduleId) { m_ui->DropModule(moduleId); });
   m_group->RegisterChildClass(
       kPetChildClass,
       {{kPetModuleKey, [this](IKernel* kernel, IModuleRegistry* owner, const char* name) {
@@ -22,6 +26,7 @@ CModuleHost::CModuleHost()
 
 CModuleHost::~CModuleHost() {
   ReleaseAll();
+  m_world.reset();
   m_kernel.SetRegistry(nullptr);
   m_registry.reset();
   m_lua.reset();
@@ -68,6 +73,7 @@ int CModuleHost::Dispatch(std::uint32_t category, std::uint32_t code, EventParam
 
 void CModuleHost::Frame(int elapsedMs) {
   PlatformAdvanceTickCount(static_cast<DWORD>(elapsedMs));
+  m_world->Advance(elapsedMs);  // movements and casts, before the modules look
   // The modules to update, fixed first: an update may release pet modules.
   std::vector<int> ids;
   if (IModule* summoned = m_registry->FindModule(kActivedPetKey)) ids.push_back(summoned->GetID());

@@ -22,6 +22,8 @@
 #include "LuaRuntime.h"
 #include "ModuleLibrary.h"
 #include "ModuleRegistry.h"
+#include "UiServices.h"
+#include "world/HostWorld.h"
 
 namespace host {
 
@@ -59,6 +61,11 @@ class CModuleHost {
   CRootRegistry& Registry() { return *m_registry; }
   CModuleGroup& Group() { return *m_group; }
   CLuaRuntime& Lua() { return *m_lua; }
+  // The UI services, registered under their keys.
+  CUiServices& Ui() { return *m_ui; }
+  // The item, world, table, skill, effect, device and network services and
+  // the data set they were filled from.
+  world::CHostWorld& World() { return *m_world; }
 
  private:
   IModule* MakeWithLibrary(const char* factory, IKernel* kernel, IModuleRegistry* owner,
@@ -70,8 +77,10 @@ class CModuleHost {
   CHostKernel m_kernel;
   std::unique_ptr<CModuleLibrary> m_library;
   std::unique_ptr<CLuaRuntime> m_lua;
+  std::unique_ptr<CUiServices> m_ui;
   std::unique_ptr<CRootRegistry> m_registry;
   CModuleGroup* m_group;
+  std::unique_ptr<world::CHostWorld> m_world;  // ends before the registry
 };
 
 }  // namespace host

@@ -131,6 +131,9 @@ int CRootRegistry::Forward(FiredEvent event) {
   for (int i = 0; i < 5; ++i)
     event.isPointer[i] = IsPointerParam(event.category, event.code, i, event.params[i]);
   m_recorder.RecordFired(event);
+  // A snapshot: an observer may add or remove observers.
+  const auto observers = m_observers;
+  for (const auto& observer : observers) observer.second(event);
   const int called =
       Deliver(event.category, event.code, event.params[0], event.params[1], event.params[2]);
   return called < 0 ? -1 : 0;
@@ -335,11 +338,19 @@ void CModuleGroup::ReleaseAll() {
   ReleaseAllOf(false);
 }
 
+void CModuleGroup::AddHostObject(const std::string& key, IModule* object) {
+  if (object == nullptr)
+    m_hostObjects.erase(key);
+  else
+    m_hostObjects[key] = object;
+}
+
 IModule* CModuleGroup::FindModule(const char* key) {
   if (key == nullptr || *key == '\0') return nullptr;
   for (const Member& member : m_members)
     if (member.key == key) return member.module.get();
-  return nullptr;
+  const auto object = m_hostObjects.find(key);
+  return object != m_hostObjects.end() ? object->second : nullptr;
 }
 
 IModuleRegistry* CModuleGroup::CreateGroup(const char* className) {

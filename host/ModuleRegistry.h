@@ -21,6 +21,7 @@
 //  - Null keys, names and unknown keys answer null or -1.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -108,6 +109,19 @@ class CRootRegistry final : public IModuleRegistry {
   void Retire(ModulePtr module);
   // Called with the ID of every module about to be destroyed.
   void SetReleaseHook(std::function<void(int moduleId)> hook) { m_releaseHook = std::move(hook); }
+  // Called with every event a module sends or fires, once it is recorded and
+  // before it is delivered: how the host's own services hear what the
+  // modules ask of them (a skill cast, say). Observers are called in the
+  // order they were added; the answer is the handle that removes one.
+  int AddEventObserver(std::function<void(const FiredEvent& event)> observer) {
+    m_observers.emplace_back(++m_lastObserver, std::move(observer));
+    return m_lastObserver;
+  }
+  void RemoveEventObserver(int handle) {
+    m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(),
+                                     [handle](const auto& o) { return o.first == handle; }),
+                      m_observers.end());
+  }
 
   // Delivers a host event to the subscribed modules; the result of
   // CEventDispatcher::Dispatch.
@@ -154,6 +168,8 @@ class CRootRegistry final : public IModuleRegistry {
   std::map<std::string, IModule*> m_services;
   std::map<std::string, Factory> m_factories;
   std::function<void(int)> m_releaseHook;
+  std::vector<std::pair<int, std::function<void(const FiredEvent&)>>> m_observers;
+  int m_lastObserver = 0;
   int m_nextModuleId = 1;
   bool m_started = false;
 };
@@ -250,6 +266,11 @@ class CModuleGroup final : public IModuleRegistry {
   // made under a key keeps it). Null when the maker answers null.
   IModule* MakeModule(const ModuleMaker& maker, const std::string& key, bool findable);
 
+  // A host object that FindModule answers under the key, without an ID of
+  // the group's and without being owned or released by the group; null
+  // takes it away.
+  void AddHostObject(const std::string& key, IModule* object);
+
   // Modules, then children, each in creation order.
   std::vector<IModule*> Modules() const;
   std::vector<CModuleChild*> Children() const;
@@ -298,6 +319,7 @@ class CModuleGroup final : public IModuleRegistry {
   std::string m_name;
   std::map<std::string, ChildClass> m_childClasses;
   std::vector<Member> m_members;
+  std::map<std::string, IModule*> m_hostObjects;
   CRegisterList m_listA;
   CRegisterList m_listB;
 };

@@ -91,6 +91,11 @@ int Run(const CommandLine& line) {
       },
       line.raw);
 
+  if (!sandbox.World().Loaded()) {
+    std::fprintf(stderr, "pet-sandbox: cannot load the data set from %s: %s\n",
+                 sandbox.World().DataFolder().c_str(), sandbox.World().LoadError().c_str());
+    return kExitCannotLoad;
+  }
   std::string error;
   const std::string library = line.library.empty() ? DefaultLibrary() : line.library;
   if (!sandbox.LoadLibrary(library, &error)) {

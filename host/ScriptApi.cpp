@@ -13,6 +13,8 @@
 #include "Charset.h"
 #include "Platform.h"
 #include "ServerMessages.h"
+#include "UiScriptApi.h"
+#include "world/WorldScriptApi.h"
 
 namespace host {
 namespace {
@@ -355,7 +357,9 @@ void InstallHostTable(CModuleHost& host) {
     lua.PushFunction(entry.name, entry.call);
     lua_setfield(L, -2, entry.name); /* host */
   }
-  lua_setfield(L, LUA_GLOBALSINDEX, "host"); /* -- */
+  AddUiCalls(lua, host.Ui(), host.Recorder());              /* host */
+  world::AddWorldCalls(lua, host.World(), host.Recorder()); /* host */
+  lua_setfield(L, LUA_GLOBALSINDEX, "host");                /* -- */
 }
 
 }  // namespace host

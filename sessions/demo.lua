@@ -1,26 +1,125 @@
--- The module framework at work, played in the sandbox against the test
--- fixture library:
---   build/bin/pet-sandbox --lib build/bin/libfixture_modules.so sessions/demo.lua
--- Lines starting with "log", "fire", ... are the host's transcript; the
--- others are this script's own.
+-- A player's session with the pet module, played in the sandbox against the
+-- real library (make demo, or build/bin/pet-sandbox sessions/demo.lua):
+-- the server lists three pets, one pet is summoned and so selected, one is
+-- released and leaves the bag, a pet's record changes, and the player looks
+-- at another player's pet.
+--
+-- Lines starting with "uievent", "remind", "fire", "item", ... are the host's
+-- transcript: what the player's client sees (UI script events, reminders,
+-- host events, the pet-window item cells). The other lines are this
+-- script's own.
 
-print("-- modules created by the host, each under its key, with its ID:")
-for _, m in ipairs(host.modules()) do print(m.id, m.name) end
+-- ---- The server's message bodies, built from their layouts ----------------
 
-print("-- start: the event (2, 1) to every module, in creation order")
-host.start()
-
-print("-- a UI command, dispatched through PetSystemLogic's message map")
-host.event(2600, 1301, 1000, 7, "hello")
-
-print("-- server message 8 with two records: the publisher tells its listeners")
-host.recv(8, host.pack("hBb", 0, 0, 2))
-
-print("-- two frames of 50 ms: the summoned pet updates and asks for a skill cast")
-host.frames(2, 50)
-for _, e in ipairs(host.fired()) do
-  print("fired by module " .. e.sender .. ":", e.cat, e.code)
+-- One 179-byte pet record. skills: up to six skill ids of the pet's grid.
+local function pet_record(pet)
+  local grid = {host.pack("B", #(pet.skills or {}))}
+  for cell = 1, 6 do
+    local skill = (pet.skills or {})[cell] or 0
+    -- reserved, cell type 8, state (1 learned, 2 empty), skill id
+    grid[#grid + 1] = host.pack("BBBI", 0, 8, skill ~= 0 and 1 or 2, skill)
+  end
+  return host.pack("qbBibB", pet.id, pet.index, 0, pet.type, pet.presence or 1, 0)
+      .. host.pack("z22 h i h x4 BB ii BB ii", pet.name, pet.level, pet.exp or 0, 0,
+                   pet.grade or 1, 0, 0, 0, 0, 0, 0, 0)
+      .. host.pack("x16 x48") .. table.concat(grid) .. host.pack("x2")
 end
 
-print("-- stop: the event (2, 4); the host releases every module when the script ends")
+-- Message 8 with one pet-list record (type 0x21) of the given pets.
+local function pet_list(pets)
+  local entries = {}
+  for i, pet in ipairs(pets) do entries[i] = pet_record(pet) end
+  return host.pack("hBb", 0, 0, 1) .. host.pack("B b x8", 0x21, #pets) .. table.concat(entries)
+end
+
+-- Message 8 with one list-option record (type 0x23): sub-command 4, the
+-- pet's changed record.
+local function record_updated(pet)
+  return host.pack("hBb", 0, 0, 1) .. host.pack("B B i", 0x23, 4, pet.index) .. pet_record(pet)
+end
+
+-- Message 15 of kind 0x1C: another player's pet.
+local function view_pet(pet)
+  return host.pack("B x4", 0x1C) .. pet_record(pet)
+end
+
+-- Message 24: the pet of a bag index entered the world as an actor.
+local function enter_world(index, actor)
+  return host.pack("Ib x3 h", actor, index, 0)
+end
+
+-- What the player's windows hold: the pet bag (container 10) and the skill
+-- cells of one pet (container 45, a row per bag index).
+local function show_bag()
+  local line = {}
+  for _, item in ipairs(host.items(10)) do
+    line[#line + 1] = string.format("%d:%d", item.cell, item.type)
+  end
+  print("   pet bag: " .. (#line > 0 and table.concat(line, " ") or "(empty)"))
+end
+
+local function show_skills(index)
+  local line = {}
+  for _, item in ipairs(host.items(45, index)) do
+    line[#line + 1] = string.format("%d:%d", item.cell, item.type)
+  end
+  print(string.format("   skill cells of pet %d: %s", index,
+                      #line > 0 and table.concat(line, " ") or "(empty)"))
+end
+
+-- ---- The session ------------------------------------------------------------
+
+print("-- start: every module starts; the pet system loads its tables")
+host.start()
+
+local wolfy = {id = 70000001, index = 0, type = 21100001, name = "Wolfy", level = 12,
+               skills = {31000101, 0, 32000101}}
+local ember = {id = 70000002, index = 1, type = 21100002, name = "Ember", level = 45,
+               skills = {32000102}}
+local shelly = {id = 70000003, index = 2, type = 21300001, name = "Shelly", level = 75}
+
+print("-- the server lists three pets: each becomes a pet item with its module,")
+print("-- is selected in turn and refreshes the pet windows (UI event 76)")
+host.recv(8, pet_list({wolfy, ember, shelly}))
+show_bag()
+show_skills(0)
+
+print("-- Wolfy enters the world: summoned, selected, and the AI bar shows (UI event 174)")
+host.recv(24, enter_world(0, 5001))
+
+print("-- the server removes Ember (presence 0): reminder 21528, its cell empties,")
+print("-- the first remaining pet is selected and its skill cells are cleared")
+host.recv(8, pet_list({{id = ember.id, index = 1, type = ember.type, name = "Ember",
+                        level = 45, presence = 0}}))
+show_bag()
+
+print("-- Shelly's record changes (level 76, a new skill): her index is listed again")
+shelly.level, shelly.skills = 76, {31000103}
+host.recv(8, pet_list({shelly}))
+show_skills(2)
+print("-- the server confirms the change as a list option: the host's scripts hear")
+print("-- the host event (5200, 14) that the protocol publisher fires")
+host.recv(8, record_updated(shelly))
+
+print("-- a host notice (2600, 1135) about reminder 21504: the pet system shows it")
+host.event(2600, 1135, 0, 21504)
+
+print("-- the player looks at another player's pet: the pet-info window opens (UI event 239)")
+host.recv(15, view_pet({id = 80000001, index = 3, type = 21100002, name = "Blaze", level = 72,
+                        skills = {32000102, 31000102}}))
+local viewed = host.items(80)[1]
+print(string.format("   viewed pet: type %d in cell %d", viewed.type, viewed.cell))
+
+print("-- what the client saw, counted:")
+local counts = {}
+for _, e in ipairs(host.uievents()) do counts[e.num] = (counts[e.num] or 0) + 1 end
+for _, num in ipairs({76, 174, 239}) do
+  print(string.format("   UI event %d: %d time(s)", num, counts[num] or 0))
+end
+for _, r in ipairs(host.reminders()) do print("   reminder " .. r.num) end
+for _, e in ipairs(host.fired()) do
+  print(string.format("   host event (%d, %d)", e.cat, e.code))
+end
+
+print("-- stop: the pet bag releases every pet module; the host ends the session")
 host.stop()

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Exports.h"
+#include "HostService.h"
+#include "IPetPackLogic.h"
 
 // A received body and the bound of every read from it. Bytes past the bound
 // read as zero, as if the host had padded the body to its full size.
@@ -426,6 +428,16 @@ int CPetProtocolHandlerEventPublisher::OnViewPetMessage(CKernelEvent* event) {
   // The viewed pet always takes index 0, whatever the server sent.
   constexpr std::size_t kIndexByte = kPetViewRecordOffset + offsetof(PetRecord, bagIndex);
   if (kIndexByte < body.Size()) reinterpret_cast<std::uint8_t*>(event->p2)[kIndexByte] = 0;
+
+  // The pet bag shows the pet, from the bounded copy of the record.
+  IKernel* kernel = GetKernel();
+  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
+  IModule* bagModule =
+      registry != nullptr ? registry->FindModule(menagerie2::kKeyPetPackLogic) : nullptr;
+  if (IPetPackLogic* bag = ServiceFromModule<IPetPackLogic>(bagModule)) {
+    PetRecord record = body.Read<PetRecord>(kPetViewRecordOffset);
+    bag->ShowViewedPet(&record);
+  }
   return 1;
 }
 

@@ -322,23 +322,24 @@ inline PrimaryAttrEntry* PrimaryEntry(PetDataBlock& data, int k) {
 }
 
 // A pet id that the record itself holds (102, 103, 107, 119 to 122), read at
-// its field's width and sign; empty for any other id.
+// its field's width and sign; empty for any other id. (Each field is copied
+// out first: a packed field must not bind to a reference.)
 inline std::optional<std::int32_t> ReadRecordAttr(const PetDataBlock& data, int id) {
   switch (id) {
     case kAttrExperience:
-      return data.experience;
+      return std::int32_t{data.experience};
     case kAttrLevel:
-      return data.level;
+      return std::int32_t{data.level};
     case kAttrFreePoints:
-      return data.freePoints;
+      return std::int32_t{data.freePoints};
     case kAttr119:
-      return data.attr119;
+      return std::int32_t{data.attr119};
     case kAttrFruitUses:
-      return data.fruitUses;
+      return std::int32_t{data.fruitUses};
     case kAttrStrengthenCount:
-      return data.strengthenCount;
+      return std::int32_t{data.strengthenCount};
     case kAttrGrade:
-      return data.grade;
+      return std::int32_t{data.grade};
     default:
       return std::nullopt;
   }

@@ -52,7 +52,7 @@ TEST_F(ModuleGroup, RootFindsHostServicesByKeyBeforeModules) {
 
 TEST_F(ModuleGroup, RootFindsTheGroupByName) {
   EXPECT_EQ(m_host.Registry().FindGroup("Menagerie2"), &Group());
-  EXPECT_EQ(m_host.Registry().FindGroup("ActorSystem"), nullptr);
+  EXPECT_EQ(m_host.Registry().FindGroup("NoSuchGroup"), nullptr);
   EXPECT_EQ(m_host.Registry().FindGroup(nullptr), nullptr);
 }
 

@@ -176,7 +176,7 @@ TEST_F(Sandbox, WrongCommandLineExitsTwoWithUsage) {
 }
 
 TEST_F(Sandbox, DemoSessionPlaysToItsEnd) {
-  const RunResult result = Run({"--lib", FIXTURE_LIBRARY, SESSIONS_DIR "/demo.lua"});
+  const RunResult result = Run({"--lib", FIXTURE_LIBRARY, SESSIONS_DIR "/fixture-demo.lua"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_THAT(result.out, HasSubstr("log Fixture PetSystemLogic: 2 pets listed\n"
                                     "log Fixture ActivedPet: 2 pets listed\n"));

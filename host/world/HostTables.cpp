@@ -1,0 +1,106 @@
+#include "HostTables.h"
+
+#include <algorithm>
+
+#include "WorldKeys.h"
+
+namespace host::world {
+
+CResTable::CResTable(std::string file, int number, std::shared_ptr<const RowLayout> layout)
+    : m_file(std::move(file)), m_number(number), m_layout(std::move(layout)) {}
+
+const void* CResTable::GetRow(int key, int keyWidth) {
+  for (const std::string* row : m_rows) {
+    std::int64_t leading = 0;
+    if (LeadingKey(*row, keyWidth, &leading) && leading == key) return row->data();
+  }
+  return nullptr;
+}
+
+const void* CResTable::GetRowAt(int index) {
+  if (index < 0 || index >= GetRowCount()) return nullptr;
+  return m_rows[static_cast<std::size_t>(index)]->data();
+}
+
+int CResTable::GetRowCount() { return static_cast<int>(m_rows.size()); }
+
+const std::string* CResTable::FindRow(std::int64_t key) const {
+  for (const std::string* row : m_rows) {
+    std::int64_t leading = 0;
+    if (LeadingKey(*row, m_layout->keyWidth, &leading) && leading == key) return row;
+  }
+  return nullptr;
+}
+
+void CResTable::SetRow(std::int64_t key, std::string bytes) {
+  m_storage.push_back(std::move(bytes));
+  const std::string* fresh = &m_storage.back();
+  for (const std::string*& row : m_rows) {
+    std::int64_t leading = 0;
+    if (LeadingKey(*row, m_layout->keyWidth, &leading) && leading == key) {
+      row = fresh;
+      return;
+    }
+  }
+  m_rows.push_back(fresh);
+}
+
+void CResTable::AppendRow(std::string bytes) {
+  m_storage.push_back(std::move(bytes));
+  m_rows.push_back(&m_storage.back());
+}
+
+bool CResTable::DropRow(std::int64_t key) {
+  const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const std::string* row) {
+    std::int64_t leading = 0;
+    return LeadingKey(*row, m_layout->keyWidth, &leading) && leading == key;
+  });
+  if (found == m_rows.end()) return false;
+  m_rows.erase(found);
+  return true;
+}
+
+CTableStore::CTableStore(const std::vector<TableDef>& tables) {
+  for (const TableDef& def : tables) {
+    if (!def.same.empty()) continue;
+    m_tables.push_back(std::make_unique<CResTable>(def.file, def.number, def.layout));
+    for (const std::string& row : def.rows) m_tables.back()->AppendRow(row);
+    m_entries.push_back({def.file, def.number, m_tables.back().get()});
+  }
+  for (const TableDef& def : tables) {
+    if (def.same.empty()) continue;
+    for (const auto& entry : m_entries) {
+      if (entry.file != def.same) continue;
+      m_entries.push_back({def.file, def.number, entry.table});
+      break;
+    }
+  }
+}
+
+CResTable* CTableStore::ByNumber(int number) const {
+  if (number < 0) return nullptr;
+  for (const Entry& entry : m_entries)
+    if (entry.number == number) return entry.table;
+  return nullptr;
+}
+
+CResTable* CTableStore::ByName(std::string_view name) const {
+  for (const std::string_view folder :
+       {std::string_view(kResourceFolder), std::string_view(kResourceFolderSlash)}) {
+    if (name.substr(0, folder.size()) == folder) {
+      name.remove_prefix(folder.size());
+      break;
+    }
+  }
+  for (const Entry& entry : m_entries)
+    if (entry.file == name) return entry.table;
+  return nullptr;
+}
+
+std::vector<CResTable*> CTableStore::All() const {
+  std::vector<CResTable*> all;
+  for (const auto& table : m_tables) all.push_back(table.get());
+  return all;
+}
+
+}  // namespace host::world

@@ -1,0 +1,451 @@
+#include "WorldScriptApi.h"
+
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "LuaFields.h"
+#include "RowLayout.h"
+
+namespace host::world {
+namespace {
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
+
+[[noreturn]] void Fail(const std::string& message) { throw std::invalid_argument(message); }
+
+int ArgInt(lua_State* L, int index, const char* what, std::int64_t low = kInt32Min,
+           std::int64_t high = kInt32Max) {
+  const std::int64_t value = IntegerAt(L, index, what);
+  if (value < low || value > high) Fail(std::string(what) + ": value out of range");
+  return static_cast<int>(value);
+}
+
+void SetNumber(lua_State* L, const char* key, double value) {
+  lua_pushnumber(L, value); /* table value */
+  lua_setfield(L, -2, key); /* table */
+}
+
+void SetBool(lua_State* L, const char* key, bool value) {
+  lua_pushboolean(L, value); /* table value */
+  lua_setfield(L, -2, key);  /* table */
+}
+
+void SetText(lua_State* L, const char* key, const std::string& text) {
+  lua_pushlstring(L, text.data(), text.size()); /* table value */
+  lua_setfield(L, -2, key);                     /* table */
+}
+
+template <class T, class Fill>
+void PushList(lua_State* L, const std::vector<T>& items, Fill fill) {
+  luaL_checkstack(L, 6, "list too deep");
+  lua_createtable(L, static_cast<int>(items.size()), 0); /* list */
+  int n = 0;
+  for (const T& item : items) {
+    fill(L, item);           /* list entry */
+    lua_rawseti(L, -2, ++n); /* list */
+  }
+}
+
+class CWorldCalls {
+ public:
+  CWorldCalls(CHostWorld& world, CHostRecorder& recorder) : m_world(world), m_recorder(recorder) {}
+
+  int Hero(lua_State* L) {
+    CActorMgr& actors = m_world.Actors();
+    if (!lua_isnoneornil(L, 1)) {
+      CTableReader reader(L, 1, "host.hero");
+      CActor* hero = actors.Hero();
+      ActorDef def = hero != nullptr ? hero->Describe() : ActorDef{};
+      ReadActorFields(reader, &def);
+      reader.Finish();
+      if (def.id == 0) Fail("host.hero: the hero needs an id");
+      if (hero == nullptr) {
+        actors.MakeActor(def, true);
+      } else {
+        const int before = hero->GetID();
+        hero->Apply(def);
+        if (before != def.id) actors.ChangeActorID(hero, def.id);
+      }
+    }
+    CActor* hero = actors.Hero();
+    if (hero == nullptr) {
+      lua_pushnil(L);
+    } else {
+      PushActor(L, hero);
+    }
+    return 1;
+  }
+
+  int Actor(lua_State* L) {
+    CTableReader reader(L, 1, "host.actor");
+    const int id = static_cast<int>(reader.Int("id", 0));
+    if (id == 0) Fail("host.actor: an actor needs an id");
+    CActorMgr& actors = m_world.Actors();
+    if (reader.Bool("remove", false)) {
+      reader.Finish();
+      actors.RemoveActor(id, 1);
+      return 0;
+    }
+    CActor* actor = actors.Find(id);
+    ActorDef def = actor != nullptr ? actor->Describe() : ActorDef{};
+    ReadActorFields(reader, &def);
+    reader.Finish();
+    if (actor == nullptr) {
+      actor = actors.MakeActor(def, false);
+    } else {
+      actor->Apply(def);
+    }
+    PushActor(L, actor);
+    return 1;
+  }
+
+  int Actors(lua_State* L) {
+    PushList(L, m_world.Actors().Listed(),
+             [this](lua_State* S, CActor* actor) { PushActor(S, actor); });
+    return 1;
+  }
+
+  int State(lua_State* L) {
+    CActor* actor = ActorArg(L, 1);
+    const int state = ArgInt(L, 2, "state");
+    int values[4] = {0, 0, 0, 0};
+    if (!lua_isnoneornil(L, 3)) {
+      luaL_checktype(L, 3, LUA_TTABLE);
+      for (int i = 0; i < 4; ++i) {
+        lua_rawgeti(L, 3, i + 1); /* value */
+        if (!lua_isnil(L, -1)) values[i] = ArgInt(L, -1, "state value");
+        lua_pop(L, 1); /* -- */
+      }
+    }
+    CActorState* entered = actor->States().Enter(state, values, "host");
+    if (!lua_isnoneornil(L, 4)) {
+      luaL_checktype(L, 4, LUA_TTABLE);
+      lua_pushnil(L);               /* key */
+      while (lua_next(L, 4) != 0) { /* key value */
+        const int key = ArgInt(L, -2, "state parameter key");
+        int a = 0;
+        int b = 0;
+        if (lua_istable(L, -1)) {
+          lua_rawgeti(L, -1, 1); /* key value a */
+          a = ArgInt(L, -1, "state parameter");
+          lua_rawgeti(L, -2, 2); /* key value a b */
+          b = lua_isnil(L, -1) ? 0 : ArgInt(L, -1, "state parameter");
+          lua_pop(L, 2); /* key value */
+        } else {
+          a = ArgInt(L, -1, "state parameter");
+        }
+        entered->Set(key, a, b);
+        lua_pop(L, 1); /* key */
+      }
+    }
+    return 0;
+  }
+
+  int Leave(lua_State* L) {
+    ActorArg(L, 1)->States().Leave(ArgInt(L, 2, "state"));
+    return 0;
+  }
+
+  int Block(lua_State* L) {
+    ActorArg(L, 1)->States().SetBlocked(ArgInt(L, 2, "state"), lua_toboolean(L, 3) != 0);
+    return 0;
+  }
+
+  int Cast(lua_State* L) {
+    CTableReader reader(L, 1, "host.cast");
+    CActorMgr& actors = m_world.Actors();
+    const int casterId = static_cast<int>(reader.Int("caster", 0));
+    CActor* caster = casterId != 0 ? actors.Find(casterId) : actors.Hero();
+    if (caster == nullptr) Fail("host.cast: no actor " + std::to_string(casterId));
+    const int skill = static_cast<int>(reader.Int("skill", 0));
+    const int targetId = static_cast<int>(reader.Int("target", 0));
+    CActor* target = targetId != 0 ? actors.Find(targetId) : nullptr;
+    if (targetId != 0 && target == nullptr) Fail("host.cast: no actor " + std::to_string(targetId));
+    const int group = static_cast<int>(reader.Int("group", 0));
+    const int ms = static_cast<int>(reader.Int("ms", 0, 0, kInt32Max));
+    reader.Finish();
+    actors.Cast(caster, skill, target, group, ms);
+    return 0;
+  }
+
+  int Group(lua_State* L) {
+    const int id = ArgInt(L, 1, "group id");
+    std::vector<int> members;
+    luaL_checktype(L, 2, LUA_TTABLE);
+    const int n = static_cast<int>(lua_objlen(L, 2));
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, 2, i); /* member */
+      members.push_back(ArgInt(L, -1, "group member"));
+      lua_pop(L, 1); /* -- */
+    }
+    m_world.Groups().SetGroup(id, std::move(members));
+    return 0;
+  }
+
+  int Select(lua_State* L) {
+    m_world.Actors().SetSelectedTargetID(ArgInt(L, 1, "actor id"));
+    return 0;
+  }
+
+  int Item(lua_State* L) {
+    CTableReader reader(L, 1, "host.item");
+    CItemService& items = m_world.Items();
+    if (reader.Bool("remove", false)) {
+      const int container = static_cast<int>(reader.Int("container", 0));
+      const int row = static_cast<int>(reader.Int("row", 0));
+      const int cell = static_cast<int>(reader.Int("cell", 0));
+      reader.Finish();
+      CItemContainer* found = items.Container(container, row);
+      if (found == nullptr) Fail("host.item: no container " + std::to_string(container));
+      found->RemoveItem(cell);
+      return 0;
+    }
+    const ItemPlacement placement = ReadItemPlacement(reader, m_world.Data());
+    reader.Finish();
+    std::string error;
+    if (!items.Place(placement, &error)) Fail("host.item: " + error);
+    return 0;
+  }
+
+  int Items(lua_State* L) {
+    const int container = ArgInt(L, 1, "container");
+    const int row = lua_isnoneornil(L, 2) ? 0 : ArgInt(L, 2, "row");
+    const CItemContainer* found = m_world.Items().Container(container, row);
+    if (found == nullptr) Fail("host.items: no container " + std::to_string(container));
+    std::vector<CHostItem*> placed;
+    for (int cell = 0; cell < found->Def().cells; ++cell)
+      if (CHostItem* item = found->At(cell)) placed.push_back(item);
+    PushList(L, placed, [](lua_State* S, CHostItem* item) { PushItem(S, item); });
+    return 1;
+  }
+
+  int Money(lua_State* L) {
+    CItemService& items = m_world.Items();
+    if (!lua_isnoneornil(L, 1))
+      items.SetMoney(static_cast<std::uint32_t>(IntegerAt(L, 1, "money1") & kUint32Max),
+                     lua_isnoneornil(L, 2)
+                         ? items.GetMoney2()
+                         : static_cast<std::uint32_t>(IntegerAt(L, 2, "money2") & kUint32Max));
+    lua_pushnumber(L, items.GetMoney1());
+    lua_pushnumber(L, items.GetMoney2());
+    return 2;
+  }
+
+  int Row(lua_State* L) {
+    CResTable* table = TableArg(L, 1);
+    const std::int64_t key = IntegerAt(L, 2, "row key");
+    const RowLayout& layout = table->Layout();
+    if (lua_gettop(L) >= 3) {
+      if (lua_isboolean(L, 3) && !lua_toboolean(L, 3)) {
+        if (table->DropRow(key))
+          m_world.Journal().Line(table->File(), "row drop", static_cast<std::int64_t>(key));
+      } else {
+        const std::string* old = table->FindRow(key);
+        std::string bytes = lua_toboolean(L, 4) && old != nullptr ? *old : std::string();
+        PackRow(L, 3, layout, &bytes);
+        StoreLeadingKey(&bytes, layout.keyWidth, key);
+        table->SetRow(key, std::move(bytes));
+        m_world.Journal().Line(table->File(), "row set", static_cast<std::int64_t>(key));
+      }
+    }
+    const std::string* row = table->FindRow(key);
+    if (row == nullptr) {
+      lua_pushnil(L);
+      return 1;
+    }
+    PushRow(L, layout, *row);
+    lua_pushlstring(L, row->data(), row->size());
+    return 2;
+  }
+
+  int Rows(lua_State* L) {
+    CResTable* table = TableArg(L, 1);
+    PushList(L, table->Rows(),
+             [table](lua_State* S, const std::string* row) { PushRow(S, table->Layout(), *row); });
+    return 1;
+  }
+
+  int Refuse(lua_State* L) {
+    if (!lua_isnone(L, 1)) m_world.Sender().SetRefusing(lua_toboolean(L, 1) != 0);
+    lua_pushboolean(L, m_world.Sender().Refusing());
+    return 1;
+  }
+
+  int Identity(lua_State* L) {
+    CIdentityService& identity = m_world.Identity();
+    if (!lua_isnoneornil(L, 1))
+      identity.SetIdentity(ArgInt(L, 1, "identity a"),
+                           lua_isnoneornil(L, 2) ? identity.B() : ArgInt(L, 2, "identity b"));
+    lua_pushnumber(L, identity.A());
+    lua_pushnumber(L, identity.B());
+    return 2;
+  }
+
+  int FrameRate(lua_State* L) {
+    if (!lua_isnoneornil(L, 1)) m_world.Device().SetFrameRate(ArgInt(L, 1, "frame rate", 0, 1000));
+    lua_pushnumber(L, m_world.Device().GetFrameRate());
+    return 1;
+  }
+
+  int Cooldown(lua_State* L) {
+    const int skill = ArgInt(L, 1, "skill");
+    const int ms = ArgInt(L, 2, "ms", 0, kInt32Max);
+    const std::int64_t owner = lua_isnoneornil(L, 3) ? 0 : IntegerAt(L, 3, "owner");
+    if (owner < 0) Fail("owner: value out of range");
+    m_world.Cooldowns().Start(skill, static_cast<std::uint64_t>(owner), ms);
+    return 0;
+  }
+
+  int Guard(lua_State* L) {
+    if (!lua_isnone(L, 1)) m_world.Items().MoveGuard().SetHolding(lua_toboolean(L, 1) != 0);
+    lua_pushboolean(L, m_world.Items().MoveGuard().Holding());
+    return 1;
+  }
+
+  int Lines(lua_State* L) {
+    const std::vector<std::string> lines = m_recorder.TakeLines();
+    PushList(L, lines, [](lua_State* S, const std::string& line) {
+      lua_pushlstring(S, line.data(), line.size());
+    });
+    return 1;
+  }
+
+ private:
+  CActor* ActorArg(lua_State* L, int index) {
+    const int id = ArgInt(L, index, "actor id");
+    CActor* actor = m_world.Actors().Find(id);
+    if (actor == nullptr) Fail("no actor " + std::to_string(id));
+    return actor;
+  }
+
+  CResTable* TableArg(lua_State* L, int index) {
+    CResTable* table = nullptr;
+    std::string name;
+    if (lua_type(L, index) == LUA_TNUMBER) {
+      const int number = ArgInt(L, index, "table number");
+      table = m_world.Tables().ByNumber(number);
+      name = std::to_string(number);
+    } else {
+      size_t length = 0;
+      const char* text = luaL_checklstring(L, index, &length);
+      name.assign(text, length);
+      table = m_world.Tables().ByName(name);
+    }
+    if (table == nullptr) Fail("no table " + name);
+    return table;
+  }
+
+  void PushActor(lua_State* L, CActor* actor) {
+    luaL_checkstack(L, 6, "actor table");
+    lua_createtable(L, 0, 16); /* entry */
+    const ActorDef def = actor->Describe();
+    SetNumber(L, "id", def.id);
+    SetText(L, "name", def.name);
+    SetNumber(L, "type", def.type);
+    SetNumber(L, "class", def.targetClass);
+    SetNumber(L, "x", def.x);
+    SetNumber(L, "y", def.y);
+    SetBool(L, "alive", def.alive);
+    SetBool(L, "visible", def.visible);
+    SetNumber(L, "relation", def.relation);
+    SetBool(L, "attackable", def.attackable);
+    SetNumber(L, "template", def.templateId);
+    SetNumber(L, "guid", static_cast<double>(def.guid));
+    SetBool(L, "hero", actor->Hero());
+    SetBool(L, "moving", actor->Moving());
+    if (actor->Hero()) {
+      SetNumber(L, "petbar_cells", def.petBarCells);
+      SetNumber(L, "hero_value", def.heroValue);
+      SetNumber(L, "target", m_world.Actors().GetSelectedTargetID());
+    }
+    const std::vector<int> running = actor->States().Running();
+    PushList(L, running, [](lua_State* S, int state) { lua_pushnumber(S, state); });
+    lua_setfield(L, -2, "states");                                  /* entry */
+    lua_createtable(L, 0, static_cast<int>(def.attributes.size())); /* entry attrs */
+    for (const auto& [id, value] : def.attributes) {
+      lua_pushnumber(L, value); /* entry attrs value */
+      lua_rawseti(L, -2, id);   /* entry attrs */
+    }
+    lua_setfield(L, -2, "attrs"); /* entry */
+  }
+
+  static void PushItem(lua_State* L, CHostItem* item) {
+    lua_createtable(L, 0, 12); /* entry */
+    SetNumber(L, "cell", item->Cell());
+    SetNumber(L, "type", item->GetTypeId());
+    SetNumber(L, "kind", item->GetKind());
+    SetNumber(L, "count", item->Count());
+    SetBool(L, "bound", item->Bound());
+    SetNumber(L, "guid", static_cast<double>(item->Guid()));
+    SetNumber(L, "flag4", item->Flag(4));
+    if (item->HasExtra()) {
+      const auto& extra = item->Extra();
+      lua_pushlstring(L, reinterpret_cast<const char*>(extra.data()), extra.size()); /* entry x */
+      lua_setfield(L, -2, "extra");                                                  /* entry */
+    }
+    CItemRecord& record = item->Record();
+    if (item->GetKind() == kItemKindPet) {
+      SetNumber(L, "state", record.GetPetState());
+      SetNumber(L, "ai", record.GetAIMode());
+      SetNumber(L, "behaviour", record.BehaviourState());
+    }
+    if (record.GetSourceContainer() != -1) {
+      SetNumber(L, "source_container", record.GetSourceContainer());
+      SetNumber(L, "source_cell", record.GetSourceCell());
+    }
+  }
+
+  CHostWorld& m_world;
+  CHostRecorder& m_recorder;
+};
+
+using WorldCall = int (CWorldCalls::*)(lua_State*);
+
+struct WorldCallEntry {
+  const char* name;
+  WorldCall call;
+};
+
+constexpr WorldCallEntry kWorldCalls[] = {
+    {"hero", &CWorldCalls::Hero},
+    {"actor", &CWorldCalls::Actor},
+    {"actors", &CWorldCalls::Actors},
+    {"state", &CWorldCalls::State},
+    {"leave", &CWorldCalls::Leave},
+    {"block", &CWorldCalls::Block},
+    {"cast", &CWorldCalls::Cast},
+    {"group", &CWorldCalls::Group},
+    {"select", &CWorldCalls::Select},
+    {"item", &CWorldCalls::Item},
+    {"items", &CWorldCalls::Items},
+    {"money", &CWorldCalls::Money},
+    {"row", &CWorldCalls::Row},
+    {"rows", &CWorldCalls::Rows},
+    {"refuse", &CWorldCalls::Refuse},
+    {"identity", &CWorldCalls::Identity},
+    {"framerate", &CWorldCalls::FrameRate},
+    {"cooldown", &CWorldCalls::Cooldown},
+    {"guard", &CWorldCalls::Guard},
+    {"lines", &CWorldCalls::Lines},
+};
+
+}  // namespace
+
+void AddWorldCalls(CLuaRuntime& lua, CHostWorld& world, CHostRecorder& recorder) {
+  lua_State* L = lua.State(); /* host */
+  auto calls = std::make_shared<CWorldCalls>(world, recorder);
+  for (const WorldCallEntry& entry : kWorldCalls) {
+    const WorldCall call = entry.call;
+    lua.PushFunction(entry.name, [calls, call](lua_State* S) { return ((*calls).*call)(S); });
+    /* host function */
+    lua_setfield(L, -2, entry.name); /* host */
+  }
+}
+
+}  // namespace host::world

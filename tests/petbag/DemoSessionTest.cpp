@@ -1,0 +1,59 @@
+// sessions/demo.lua played by the sandbox runner against the real library:
+// it runs to its end and its transcript shows, in order, what a player's
+// client sees of the pet bag's roads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Played {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+Played PlayDemo() {
+  const std::string command = std::string("'") + PET_SANDBOX + "' --lib '" + MENAGERIE2_LIBRARY +
+                              "' '" + SESSIONS_DIR + "/demo.lua' 2>&1";
+  Played played;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return played;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  const int raw = pclose(pipe);
+  played.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) played.lines.push_back(line);
+  return played;
+}
+
+TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
+  const Played played = PlayDemo();
+  ASSERT_EQ(played.status, 0);
+
+  // The UI events, reminders and host events, in the order they came.
+  std::vector<std::string> seen;
+  for (const std::string& line : played.lines) {
+    for (const char* kind : {"uievent ", "remind ", "fire "})
+      if (line.rfind(kind, 0) == 0) seen.push_back(line);
+  }
+  EXPECT_THAT(seen, ElementsAre("uievent 76", "uievent 76", "uievent 76",  // three pets listed
+                                "uievent 174 1",                           // one summoned
+                                "remind 21528", "uievent 76",              // one removed
+                                "uievent 76",                              // a record changed
+                                "fire 5200 14 0 0 0 0",                    // ... and confirmed
+                                "remind 21504",                            // a host notice
+                                "uievent 239"));                           // another's pet
+  EXPECT_THAT(played.lines, ::testing::Contains("   pet bag: 0:21100001 2:21300001"));
+  EXPECT_THAT(played.lines, ::testing::Contains("   viewed pet: type 21100002 in cell 0"));
+}
+
+}  // namespace

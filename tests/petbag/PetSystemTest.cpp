@@ -1,0 +1,263 @@
+// The pet-system module inside the host stand-in: the selected and summoned
+// pets from the bag's and the protocol's events, the enter-world road with UI
+// event 174, the host notices, the usable pet-bar cells, the aptitude caps, a
+// record's attribute values, a start without a required service and the stop.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "ActorServices.h"
+#include "PetBagHost.h"
+#include "ResourceServices.h"
+
+namespace bagtest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// ---- Enter world, summoned and selected pets ----------------------------------------
+
+TEST_F(ThreePetsTest, APetEnteringTheWorldIsSummonedAndSelected) {
+  Body body = EnterWorldMessage(1, 5001);
+  Receive(kPetMsgEnterWorld, body);
+
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1"));
+  EXPECT_EQ(m_system->GetSummonedPet(), Pet(1));
+  EXPECT_EQ(m_system->GetSummonedIndex(), 1);
+  EXPECT_EQ(m_system->GetSelectedPet(), Pet(1));
+  EXPECT_EQ(m_system->GetSelectedIndex(), 1);
+  EXPECT_EQ(m_system->GetSummonedPetActor(), Pet(1)->GetActor());
+  EXPECT_EQ(m_system->GetCurrentPetActor(), m_system->GetSummonedPetActor());
+}
+
+// An enter-world for a bag index whose pet the bag does not hold, or one
+// without a body: both indices become -1 and UI event 174 still fires.
+class EnterWorldWithoutPet : public ThreePetsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EnterWorldWithoutPet, ClearsBothIndicesAndStillShowsTheAIBar) {
+  Body summon = EnterWorldMessage(0, 5001);
+  Receive(kPetMsgEnterWorld, summon);
+  ASSERT_EQ(m_system->GetSummonedIndex(), 0);
+  TakeLog();
+
+  if (GetParam() == -1) {
+    m_host.Dispatch(2700, kPetMsgEnterWorld, 0, 0, 0);  // no body
+  } else {
+    Body body = EnterWorldMessage(GetParam(), 5002);
+    Receive(kPetMsgEnterWorld, body);
+  }
+
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1"));
+  EXPECT_EQ(m_system->GetSummonedPet(), nullptr);
+  EXPECT_EQ(m_system->GetSummonedIndex(), -1);
+  EXPECT_EQ(m_system->GetSelectedPet(), nullptr);
+  EXPECT_EQ(m_system->GetSelectedIndex(), -1);
+  EXPECT_EQ(Types(kSummonedBar, 0), (std::vector<int>(3, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, EnterWorldWithoutPet, ::testing::Values(3, 4, 9, -1));
+
+TEST_F(ThreePetsTest, TheSelectedIndexFollowsTheBagsSelection) {
+  m_bag->SelectPetByIndex(0);
+  EXPECT_EQ(m_system->GetSelectedIndex(), 0);
+  EXPECT_EQ(m_system->GetPet(0), Pet(0));
+  EXPECT_EQ(m_system->GetPet(3), nullptr);
+
+  // A pet that left the bag reads as null while the index still names it.
+  List({{70000001, 0, kWolfCub, 0, "", 1, {}}});
+  EXPECT_EQ(m_system->GetSelectedIndex(), 1);  // the first remaining pet
+  m_bag->SelectPetByIndex(2);
+  List({{70000003, 2, kStoneTurtle, 0, "", 1, {}}});
+  EXPECT_EQ(m_system->GetSelectedPet(), Pet(1));
+}
+
+// ---- Host notices ---------------------------------------------------------------
+
+struct NoticeCase {
+  EventParam p2;
+  std::vector<std::string> log;
+};
+
+class HostNotice : public PetBagHostTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(HostNotice, Reminder21504OnlyForItsNumber) {
+  m_host.Dispatch(2600, 1135, 0, GetParam().p2, 0);
+  EXPECT_EQ(TakeLog(), GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, HostNotice,
+                         ::testing::Values(NoticeCase{21504, {"remind 21504"}},
+                                           NoticeCase{21505, {}}, NoticeCase{0, {}},
+                                           NoticeCase{-21504, {}}));
+
+TEST_F(ThreePetsTest, TheTemporaryRecallDoesNothingWithoutTheStateTab) {
+  for (EventParam p1 : {1, 1, 0, 0}) m_host.Dispatch(2600, 1207, p1, 0, 0);
+  EXPECT_THAT(TakeLog(), IsEmpty());
+  EXPECT_THAT(m_host.Recorder().TakeSent(), IsEmpty());
+}
+
+// ---- Usable pet-bar cells ----------------------------------------------------------
+
+// The world's actor manager with the hero replaced: the data set's hero, an
+// actor without player data, or none.
+class CHeroStandIn final : public IActorMgr, public host::CHostModule {
+ public:
+  CHeroStandIn(IActorMgr& world, IActor* hero) : m_world(world), m_hero(hero) {}
+  IActor* GetHero() override { return m_hero; }
+  IActor* FindActor(int id) override { return m_world.FindActor(id); }
+  int AddActor(IActor* actor) override { return m_world.AddActor(actor); }
+  int RemoveActor(int id, int release) override { return m_world.RemoveActor(id, release); }
+  int ChangeActorID(IActor* actor, int id) override { return m_world.ChangeActorID(actor, id); }
+  int SelectTarget(IActor* actor, int reserved, int flag) override {
+    return m_world.SelectTarget(actor, reserved, flag);
+  }
+  void SetSelectedTargetID(int id) override { m_world.SetSelectedTargetID(id); }
+  int GetSelectedTargetID() override { return m_world.GetSelectedTargetID(); }
+  int GetRelation(IActor* actor) override { return m_world.GetRelation(actor); }
+  IActor* ProbeActor(float angle, int distance, int reserved) override {
+    return m_world.ProbeActor(angle, distance, reserved);
+  }
+  PlacementContext GetPlacementContext() override { return m_world.GetPlacementContext(); }
+  void SetActorAttribute(IActor* actor, int id, int value) override {
+    m_world.SetActorAttribute(actor, id, value);
+  }
+
+ private:
+  IActorMgr& m_world;
+  IActor* m_hero;
+};
+
+enum class HeroKind { DataSetHero, ActorWithoutPlayerData, None };
+
+struct BarCellsCase {
+  HeroKind hero;
+  int cells;
+};
+
+class UsableBarCells : public PetBagHostTest, public ::testing::WithParamInterface<BarCellsCase> {
+ protected:
+  void BeforeStart() override {
+    IActorMgr& world = m_host.World().Actors();
+    IActor* hero = nullptr;
+    if (GetParam().hero == HeroKind::DataSetHero) hero = world.GetHero();
+    if (GetParam().hero == HeroKind::ActorWithoutPlayerData) hero = world.FindActor(2001);
+    m_standIn = std::make_unique<CHeroStandIn>(world, hero);
+    m_host.Registry().RegisterService(kServiceKeyActorMgr, m_standIn.get());
+  }
+  std::unique_ptr<CHeroStandIn> m_standIn;
+};
+
+TEST_P(UsableBarCells, ComeFromTheHerosPlayerData) {
+  EXPECT_EQ(m_system->GetUsableBagSlots(), GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heroes, UsableBarCells,
+                         ::testing::Values(BarCellsCase{HeroKind::DataSetHero, 3},
+                                           BarCellsCase{HeroKind::ActorWithoutPlayerData, 0},
+                                           BarCellsCase{HeroKind::None, 0}));
+
+// ---- Aptitude caps ---------------------------------------------------------------
+
+std::string KindRowOf(host::CModuleHost& host, int typeId) {
+  const std::string* row = host.World().Tables().ByNumber(45)->FindRow(typeId);
+  return row != nullptr ? *row : std::string();
+}
+
+template <class T>
+void Poke(std::string& row, std::size_t offset, T value) {
+  std::memcpy(row.data() + offset, &value, sizeof value);
+}
+
+TEST_F(PetBagHostTest, AptitudeCapsScaleTheSpeciesFactorsByGrowthAndTheLargestStar) {
+  const std::string wolf = KindRowOf(m_host, kWolfCub);  // class 1 (growth 1000), stars up to 1800
+  ASSERT_FALSE(wolf.empty());
+  int caps[4] = {};
+  EXPECT_EQ(m_system->ComputeAptitudeCaps(caps, wolf.data()), 1);
+  // life 110, spirit 90, strength 120, wisdom 80: factor x 1000 x 1800 / 10000
+  EXPECT_THAT(caps, ElementsAre(19800, 16200, 21600, 14400));
+}
+
+TEST_F(PetBagHostTest, AptitudeCapsUseTheScaleFloorWhenEveryStarIsBelowIt) {
+  host::world::CResTable* stars = m_host.World().Tables().ByNumber(42);
+  stars->DropRow(2);
+  stars->DropRow(3);  // only the star of scale 1000 is left
+  std::string classRow(6, '\0');
+  Poke<std::int16_t>(classRow, 0, 9);
+  Poke<std::int32_t>(classRow, 2, 50);
+  m_host.World().Tables().ByNumber(41)->SetRow(9, classRow);
+  std::string kind = KindRowOf(m_host, kWolfCub);
+  Poke<std::int16_t>(kind, 0x234, 9);    // class 9, growth 50
+  Poke<std::int16_t>(kind, 0x23e, 100);  // life force
+
+  int caps[4] = {};
+  EXPECT_EQ(m_system->ComputeAptitudeCaps(caps, kind.data()), 1);
+  EXPECT_EQ(caps[0], 600);  // 100 x 50 x 1200 / 10000
+}
+
+TEST_F(PetBagHostTest, AptitudeCapsWithoutKindRowOrClassLeaveTheOutputAlone) {
+  int caps[4] = {7, 7, 7, 7};
+  EXPECT_EQ(m_system->ComputeAptitudeCaps(caps, nullptr), 0);
+  std::string kind = KindRowOf(m_host, kWolfCub);
+  Poke<std::int16_t>(kind, 0x234, 77);  // no such class
+  EXPECT_EQ(m_system->ComputeAptitudeCaps(caps, kind.data()), 0);
+  EXPECT_THAT(caps, ElementsAre(7, 7, 7, 7));
+}
+
+// ---- A record's attribute values -------------------------------------------------
+
+TEST_F(PetBagHostTest, ARecordsAttributesAreListedFromItsUnpackedForm) {
+  const PetRecord record = MakeRecord({70000001, 0, kWolfCub, 1, "Wolfy", 12, {}});
+  AttrValueList list{};
+  list.count = 99;
+
+  EXPECT_EQ(m_system->GetPetRecordAttrs(&list, &record), &list);
+  ASSERT_EQ(AttrValueCount(list), 38);
+  EXPECT_EQ(list.entries[37].id, kAttrLevel);
+  EXPECT_EQ(list.entries[37].value, 12);
+
+  EXPECT_EQ(m_system->GetPetRecordAttrs(&list, nullptr), &list);
+  EXPECT_EQ(AttrValueCount(list), 0);
+}
+
+// ---- Start without a required service, and stop -----------------------------------
+
+class WithoutSkillService : public PetBagHostTest {
+ protected:
+  bool OwnLibraryCopy() const override { return true; }
+  void BeforeStart() override { m_host.Registry().RegisterService(kServiceKeySkillLogic, nullptr); }
+};
+
+TEST_F(WithoutSkillService, TheStartUpDoesNotRunSoNoPetModuleIsMade) {
+  List({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {kSkillBite}}});
+
+  // The pet item is in place and the windows refresh, but no module is made
+  // and nothing is selected.
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 76"));
+  EXPECT_EQ(Types(kBag[0], 0)[0], kWolfCub);
+  EXPECT_EQ(Types(kSkillCells[0], 0)[0], static_cast<int>(kSkillBite));
+  EXPECT_EQ(Pet(0), nullptr);
+  EXPECT_THAT(Children(), IsEmpty());
+  EXPECT_EQ(m_system->GetSelectedPet(), nullptr);
+}
+
+TEST_F(ThreePetsTest, AfterStopTheModuleNoLongerFollowsTheSelection) {
+  m_host.Stop();
+  TakeLog();
+
+  List({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {}}});
+
+  EXPECT_THAT(TakeLog(), ElementsAre("made", "select 0", "uievent 76"));
+  ASSERT_NE(Pet(0), nullptr);
+  EXPECT_EQ(m_system->GetSelectedPet(), nullptr);  // still the index of before
+  // The enter-world listener stays.
+  Body body = EnterWorldMessage(0, 5001);
+  Receive(kPetMsgEnterWorld, body);
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1"));
+  EXPECT_EQ(m_system->GetSummonedPet(), Pet(0));
+}
+
+}  // namespace
+}  // namespace bagtest
