@@ -1,0 +1,396 @@
+// The element tree built from Expat's callbacks.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "xml_tree_impl.h"
+
+namespace {
+
+thread_local int g_last_error = VEX_XML_OK;
+
+int Fail(int code) {
+  g_last_error = code;
+  return 0;
+}
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+struct vex_xml_parser {
+  XML_Parser expat = nullptr;
+  bool trim = false;
+  bool used = false;
+  bool out_of_memory = false;
+  vex_xml_string_filter filter = nullptr;
+  std::unique_ptr<vex_xml_tree> tree;
+  // Elements whose end tag is still to come, with the last child each has so far and its text.
+  // A text goes straight into the arena and grows there while nothing else is allocated in
+  // between; once a child interrupts it, the rest is gathered in spill.
+  struct Open {
+    vex_xml_element* element;
+    vex_xml_element* last_child;
+    char* text;
+    std::size_t length;
+    bool spilled;
+  };
+  std::vector<Open> open;
+  std::vector<std::string> spill;  // by depth
+
+  // Runs a callback body; memory exhaustion stops the parse instead of unwinding through Expat.
+  template <typename Body>
+  void Guard(Body body) {
+    try {
+      body();
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+      XML_StopParser(expat, XML_FALSE);
+    }
+  }
+
+  // A stored copy of a string, filtered; kept receives its final length.
+  char* Keep(const char* text, std::size_t length, std::size_t* kept) {
+    char* copy = tree->arena.Copy(text, length);
+    *kept = filter != nullptr ? filter(copy) : length;
+    return copy;
+  }
+  char* Keep(const char* text) {
+    std::size_t kept = 0;
+    return Keep(text, std::strlen(text), &kept);
+  }
+
+  void AddText(const char* piece, std::size_t length) {
+    Open& current = open.back();
+    std::string& gathered = spill[open.size() - 1];
+    if (!current.spilled) {
+      if (current.text == nullptr) {
+        current.text = tree->arena.Copy(piece, length);
+        current.length = length;
+        return;
+      }
+      if (tree->arena.TryExtend(current.text, current.length, piece, length)) {
+        current.length += length;
+        return;
+      }
+      gathered.assign(current.text, current.length);
+      current.spilled = true;
+    }
+    gathered.append(piece, length);
+  }
+
+  // The element's text, trimmed when asked, or null when it has none.
+  char* FinishText(Open& current) {
+    const char* text = current.spilled ? spill[open.size() - 1].data() : current.text;
+    std::size_t end = current.spilled ? spill[open.size() - 1].size() : current.length;
+    if (text == nullptr) return nullptr;
+    std::size_t begin = 0;
+    if (trim) {
+      while (end > 0 && IsXmlSpace(text[end - 1])) --end;
+      while (begin < end && IsXmlSpace(text[begin])) ++begin;
+    }
+    if (end == begin) return nullptr;
+    std::size_t kept = 0;
+    if (current.spilled) return Keep(text + begin, end - begin, &kept);
+    current.text[end] = '\0';
+    if (filter != nullptr) filter(current.text + begin);
+    return current.text + begin;
+  }
+
+  static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto* self = static_cast<vex_xml_parser*>(data);
+    self->Guard([&] {
+      vex_xml_element* element = self->tree->elements.Add();
+      std::size_t name_length = 0;
+      element->name = self->Keep(name, std::strlen(name), &name_length);
+      std::memcpy(&element->name_key, element->name, std::min<std::size_t>(name_length, 8));
+      std::size_t count = 0;
+      while (attributes[2 * count] != nullptr) ++count;
+      if (count > 0) {
+        element->attributes = static_cast<vex_xml_attribute*>(self->tree->arena.Allocate(
+            count * sizeof(vex_xml_attribute), alignof(vex_xml_attribute)));
+        for (std::size_t i = 0; i < count; ++i) {
+          element->attributes[i] = {self->Keep(attributes[2 * i]),
+                                    self->Keep(attributes[2 * i + 1])};
+        }
+        element->attribute_count = count;
+      }
+      if (!self->open.empty()) {
+        Open& parent = self->open.back();
+        element->parent = parent.element;
+        ++parent.element->child_count;
+        if (parent.last_child != nullptr) {
+          parent.last_child->next_sibling = element;
+        } else {
+          parent.element->first_child = element;
+        }
+        parent.last_child = element;
+      }
+      if (self->spill.size() <= self->open.size()) self->spill.emplace_back();
+      self->open.push_back({element, nullptr, nullptr, 0, false});
+    });
+  }
+
+  static void XMLCALL OnEnd(void* data, const XML_Char*) {
+    auto* self = static_cast<vex_xml_parser*>(data);
+    self->Guard([&] {
+      Open& current = self->open.back();
+      current.element->text = self->FinishText(current);
+      self->open.pop_back();
+    });
+  }
+
+  static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
+    auto* self = static_cast<vex_xml_parser*>(data);
+    if (self->open.empty()) return;
+    self->Guard([&] { self->AddText(text, static_cast<std::size_t>(length)); });
+  }
+
+  static void XMLCALL OnDeclaration(void* data, const XML_Char* version, const XML_Char* encoding,
+                                    int standalone) {
+    auto* self = static_cast<vex_xml_parser*>(data);
+    self->Guard([&] {
+      vex_xml_tree& tree = *self->tree;
+      tree.has_declaration = true;
+      vex_xml_store::Arena& arena = tree.arena;
+      tree.version = version != nullptr ? arena.Copy(version, std::strlen(version)) : nullptr;
+      tree.encoding = encoding != nullptr ? arena.Copy(encoding, std::strlen(encoding)) : nullptr;
+      tree.standalone = standalone;
+    });
+  }
+
+  // Takes the document's one use of the parser.
+  bool Begin() {
+    if (used) return false;
+    used = true;
+    tree = std::make_unique<vex_xml_tree>();
+    return true;
+  }
+
+  // One chunk through Expat; false stops the load with the error recorded.
+  bool Feed(const char* data, std::size_t size, bool final) {
+    if (XML_Parse(expat, data, static_cast<int>(size), final ? XML_TRUE : XML_FALSE) ==
+        XML_STATUS_OK) {
+      return true;
+    }
+    Fail(out_of_memory ? VEX_XML_NO_MEMORY : VEX_XML_EXPAT);
+    return false;
+  }
+
+  int Finish() {
+    open.clear();
+    g_last_error = VEX_XML_OK;
+    return 1;
+  }
+
+  int Abandon() {
+    open.clear();
+    tree.reset();
+    return 0;
+  }
+};
+
+extern "C" {
+
+vex_xml_parser* vex_xml_parser_create(void) {
+  std::unique_ptr<vex_xml_parser> parser(new (std::nothrow) vex_xml_parser);
+  if (parser != nullptr) parser->expat = XML_ParserCreate(nullptr);
+  if (parser == nullptr || parser->expat == nullptr) {
+    Fail(VEX_XML_NO_MEMORY);
+    return nullptr;
+  }
+  // Elements, texts and the declaration; no external-entity handler, so external entities are
+  // never fetched.
+  XML_SetUserData(parser->expat, parser.get());
+  XML_SetElementHandler(parser->expat, vex_xml_parser::OnStart, vex_xml_parser::OnEnd);
+  XML_SetCharacterDataHandler(parser->expat, vex_xml_parser::OnText);
+  XML_SetXmlDeclHandler(parser->expat, vex_xml_parser::OnDeclaration);
+  g_last_error = VEX_XML_OK;
+  return parser.release();
+}
+
+void vex_xml_parser_free(vex_xml_parser* parser) {
+  if (parser == nullptr) return;
+  XML_ParserFree(parser->expat);
+  delete parser;
+}
+
+void vex_xml_parser_set_string_filter(vex_xml_parser* parser, vex_xml_string_filter filter) {
+  if (parser != nullptr) parser->filter = filter;
+}
+
+void vex_xml_parser_ignore_whitespaces(vex_xml_parser* parser, int ignore) {
+  if (parser != nullptr) parser->trim = ignore != 0;
+}
+
+XML_Parser vex_xml_parser_expat(vex_xml_parser* parser) {
+  return parser == nullptr ? nullptr : parser->expat;
+}
+
+int vex_xml_parser_load_stream(vex_xml_parser* parser, FILE* stream) {
+  if (parser == nullptr || stream == nullptr) return Fail(VEX_XML_BAD_ARGUMENT);
+  if (!parser->Begin()) return Fail(VEX_XML_USED);
+  for (;;) {
+    void* buffer = XML_GetBuffer(parser->expat, VEX_XML_CHUNK_SIZE);
+    if (buffer == nullptr) {
+      Fail(VEX_XML_NO_MEMORY);
+      return parser->Abandon();
+    }
+    const std::size_t read = std::fread(buffer, 1, VEX_XML_CHUNK_SIZE, stream);
+    if (std::ferror(stream)) {
+      Fail(VEX_XML_IO);
+      return parser->Abandon();
+    }
+    const bool final = read < VEX_XML_CHUNK_SIZE;
+    if (XML_ParseBuffer(parser->expat, static_cast<int>(read), final ? XML_TRUE : XML_FALSE) !=
+        XML_STATUS_OK) {
+      Fail(parser->out_of_memory ? VEX_XML_NO_MEMORY : VEX_XML_EXPAT);
+      return parser->Abandon();
+    }
+    if (final) return parser->Finish();
+  }
+}
+
+int vex_xml_parser_load_file(vex_xml_parser* parser, const char* path) {
+  if (parser == nullptr || path == nullptr) return Fail(VEX_XML_BAD_ARGUMENT);
+  FILE* stream = std::fopen(path, "rb");
+  if (stream == nullptr) return Fail(VEX_XML_IO);
+  const int loaded = vex_xml_parser_load_stream(parser, stream);
+  std::fclose(stream);
+  return loaded;
+}
+
+int vex_xml_parser_load_buffer(vex_xml_parser* parser, const char* data, size_t size) {
+  if (parser == nullptr || (data == nullptr && size > 0)) return Fail(VEX_XML_BAD_ARGUMENT);
+  if (!parser->Begin()) return Fail(VEX_XML_USED);
+  std::size_t done = 0;
+  do {
+    const std::size_t chunk = std::min<std::size_t>(size - done, VEX_XML_CHUNK_SIZE);
+    const bool final = done + chunk == size;
+    if (!parser->Feed(data + done, chunk, final)) return parser->Abandon();
+    done += chunk;
+  } while (done < size);
+  return parser->Finish();
+}
+
+vex_xml_tree* vex_xml_parser_take_tree(vex_xml_parser* parser) {
+  if (parser == nullptr || parser->tree == nullptr) {
+    Fail(parser == nullptr ? VEX_XML_BAD_ARGUMENT : VEX_XML_NO_TREE);
+    return nullptr;
+  }
+  return parser->tree.release();
+}
+
+void vex_xml_tree_free(vex_xml_tree* tree) { delete tree; }
+
+vex_xml_element* vex_xml_tree_root(const vex_xml_tree* tree) {
+  return tree == nullptr ? nullptr : tree->elements.first();
+}
+
+const char* vex_xml_tree_xml_version(const vex_xml_tree* tree) {
+  return tree == nullptr ? nullptr : tree->version;
+}
+
+const char* vex_xml_tree_encoding(const vex_xml_tree* tree) {
+  return tree == nullptr ? nullptr : tree->encoding;
+}
+
+int vex_xml_tree_standalone(const vex_xml_tree* tree) {
+  return tree != nullptr && tree->has_declaration ? tree->standalone : -1;
+}
+
+const char* vex_xml_element_name(const vex_xml_element* element) {
+  return element == nullptr ? nullptr : element->name;
+}
+
+const char* vex_xml_element_contents(const vex_xml_element* element) {
+  return element == nullptr ? nullptr : element->text;
+}
+
+vex_xml_element* vex_xml_element_parent(const vex_xml_element* element) {
+  return element == nullptr ? nullptr : element->parent;
+}
+
+size_t vex_xml_element_count(const vex_xml_element* element) {
+  return element == nullptr ? 0 : element->child_count;
+}
+
+vex_xml_element* vex_xml_element_by_index(const vex_xml_element* element, size_t index) {
+  if (element == nullptr || index >= element->child_count) return nullptr;
+  vex_xml_element* child = element->first_child;
+  while (index-- > 0) child = child->next_sibling;
+  return child;
+}
+
+vex_xml_element* vex_xml_element_next(const vex_xml_element* parent, const vex_xml_element* child) {
+  if (parent == nullptr) return nullptr;
+  if (child == nullptr) return parent->first_child;
+  if (child->parent != parent) return nullptr;
+  return child->next_sibling;
+}
+
+vex_xml_element* vex_xml_element_by_name(const vex_xml_element* parent, const char* name) {
+  if (parent == nullptr || name == nullptr) return nullptr;
+  const std::uint64_t key = vex_xml_store::NameKey(name);
+  for (vex_xml_element* child = parent->first_child; child != nullptr;
+       child = child->next_sibling) {
+    if (vex_xml_store::HasName(*child, name, key)) return child;
+  }
+  return nullptr;
+}
+
+vex_xml_element* vex_xml_element_next_by_name(const vex_xml_element* element, const char* name) {
+  if (element == nullptr || name == nullptr) return nullptr;
+  const std::uint64_t key = vex_xml_store::NameKey(name);
+  for (vex_xml_element* next = element->next_sibling; next != nullptr; next = next->next_sibling) {
+    if (vex_xml_store::HasName(*next, name, key)) return next;
+  }
+  return nullptr;
+}
+
+size_t vex_xml_attribute_count(const vex_xml_element* element) {
+  return element == nullptr ? 0 : element->attribute_count;
+}
+
+vex_xml_attribute* vex_xml_attribute_next(const vex_xml_element* element,
+                                          const vex_xml_attribute* attribute) {
+  if (element == nullptr || element->attribute_count == 0) return nullptr;
+  const std::size_t next =
+      attribute == nullptr ? 0 : static_cast<std::size_t>(attribute - element->attributes) + 1;
+  return next < element->attribute_count ? element->attributes + next : nullptr;
+}
+
+vex_xml_attribute* vex_xml_attribute_by_name(const vex_xml_element* element, const char* name) {
+  if (element == nullptr || name == nullptr) return nullptr;
+  for (std::size_t i = 0; i < element->attribute_count; ++i) {
+    if (std::strcmp(element->attributes[i].name, name) == 0) return element->attributes + i;
+  }
+  return nullptr;
+}
+
+const char* vex_xml_attribute_name(const vex_xml_attribute* attribute) {
+  return attribute == nullptr ? nullptr : attribute->name;
+}
+
+const char* vex_xml_attribute_value(const vex_xml_attribute* attribute) {
+  return attribute == nullptr ? nullptr : attribute->value;
+}
+
+int vex_xml_error_code(void) { return g_last_error; }
+
+const char* vex_xml_error_string(int code) {
+  static const char* const kTexts[VEX_XML_ERROR_COUNT] = {
+      "no error",
+      "out of memory",
+      "invalid argument",
+      "the document could not be opened or read",
+      "the XML parser reported an error",
+      "the parser has already read a document",
+      "no document has been parsed",
+  };
+  if (code < 0 || code >= VEX_XML_ERROR_COUNT) return "unknown error";
+  return kTexts[code];
+}
+
+}  // extern "C"

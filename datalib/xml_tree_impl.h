@@ -1,0 +1,151 @@
+// The element tree's own layout, for the library code that walks or rewrites trees in place.
+//
+// A tree owns two stores: an arena for every string and attribute array, and a pool of
+// elements kept in the order of their start tags. Children are linked from their parent, so a
+// tree of any size or depth is built and freed without per-element allocations or recursion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vex_xml.h"
+
+struct vex_xml_attribute {
+  char* name;
+  char* value;
+};
+
+struct vex_xml_element {
+  // The name's first 8 bytes (NUL-padded), so that searches by name mostly compare in place.
+  std::uint64_t name_key;
+  char* name;
+  char* text;  // null when the element has no text
+  vex_xml_element* parent;
+  vex_xml_element* first_child;
+  vex_xml_element* next_sibling;
+  vex_xml_attribute* attributes;  // attribute_count of them, in document order
+  std::uint32_t attribute_count;
+  std::uint32_t child_count;
+};
+static_assert(sizeof(vex_xml_element) == 64, "one element per cache line");
+
+namespace vex_xml_store {
+
+inline std::uint64_t NameKey(const char* name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < sizeof key && name[i] != '\0'; ++i) {
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  }
+  return key;
+}
+
+// Whether element carries name (exact), given NameKey(name).
+inline bool HasName(const vex_xml_element& element, const char* name, std::uint64_t key) {
+  if (element.name_key != key) return false;
+  // A key whose last byte is NUL holds the whole name.
+  return (key >> 56) == 0 || std::strcmp(element.name + 8, name + 8) == 0;
+}
+
+// Trees of large documents take tens of megabytes. Their storage comes in blocks of 2 MiB mapped
+// straight from the kernel and aligned, so that huge pages can back them: neither a page fault
+// per 4 KiB nor pages recycled from the heap slow down building and walking the tree. In
+// sanitizer builds every piece is a heap allocation of its own, so that its bounds are checked.
+constexpr std::size_t kBlockBytes = 2u << 20;
+
+class Block {
+ public:
+  explicit Block(std::size_t bytes);
+  ~Block();
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+
+  unsigned char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  unsigned char* data_;
+  std::size_t size_;
+};
+
+// Bump allocation; everything lives until the arena is destroyed.
+class Arena {
+ public:
+  void* Allocate(std::size_t size, std::size_t align) {
+#if !defined(MENAGERIE_SANITIZED)
+    const std::size_t at = (used_ + align - 1) & ~(align - 1);
+    if (!blocks_.empty() && at + size <= blocks_.back()->size()) {
+      used_ = at + size;
+      return blocks_.back()->data() + at;
+    }
+#endif
+    return AllocateInNewBlock(size, align);
+  }
+
+  char* Copy(const char* text, std::size_t length) {
+    char* copy = static_cast<char*>(Allocate(length + 1, 1));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+  }
+
+  // Appends more to text (length bytes and its NUL) when text is the last allocation and the
+  // block has room; false otherwise, nothing changed.
+  bool TryExtend(char* text, std::size_t length, const char* more, std::size_t added);
+
+ private:
+  void* AllocateInNewBlock(std::size_t size, std::size_t align);
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::size_t used_ = 0;
+};
+
+// Elements in creation order.
+class ElementPool {
+ public:
+  vex_xml_element* Add() {
+#if !defined(MENAGERIE_SANITIZED)
+    if (!blocks_.empty() && used_ < per_block(*blocks_.back())) {
+      vex_xml_element* element =
+          reinterpret_cast<vex_xml_element*>(blocks_.back()->data()) + used_++;
+      *element = vex_xml_element{};
+      return element;
+    }
+#endif
+    return AddInNewBlock();
+  }
+  vex_xml_element* first() const { return first_; }
+
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const std::size_t count = b + 1 == blocks_.size() ? used_ : per_block(*blocks_[b]);
+      auto* elements = reinterpret_cast<vex_xml_element*>(blocks_[b]->data());
+      for (std::size_t i = 0; i < count; ++i) visit(elements[i]);
+    }
+  }
+
+ private:
+  static std::size_t per_block(const Block& block) {
+    return block.size() / sizeof(vex_xml_element);
+  }
+  vex_xml_element* AddInNewBlock();
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::size_t used_ = 0;
+  vex_xml_element* first_ = nullptr;
+};
+
+}  // namespace vex_xml_store
+
+struct vex_xml_tree {
+  vex_xml_store::Arena arena;
+  vex_xml_store::ElementPool elements;  // the first is the root
+  bool has_declaration = false;
+  const char* version = nullptr;
+  const char* encoding = nullptr;
+  int standalone = -1;
+};

@@ -1,0 +1,326 @@
+// The element tree over Expat, the GBK pass-through and the parse-failure messages.
+#include "test_support.h"
+
+namespace {
+
+struct ParserDeleter {
+  void operator()(vex_xml_parser* parser) const { vex_xml_parser_free(parser); }
+};
+struct TreeDeleter {
+  void operator()(vex_xml_tree* tree) const { vex_xml_tree_free(tree); }
+};
+using ParserPtr = std::unique_ptr<vex_xml_parser, ParserDeleter>;
+using TreePtr = std::unique_ptr<vex_xml_tree, TreeDeleter>;
+
+TreePtr ParsePlain(const std::string& xml, bool trim = true) {
+  ParserPtr parser(vex_xml_parser_create());
+  EXPECT_TRUE(parser);
+  vex_xml_parser_ignore_whitespaces(parser.get(), trim ? 1 : 0);
+  EXPECT_EQ(vex_xml_parser_load_buffer(parser.get(), xml.data(), xml.size()), 1);
+  return TreePtr(vex_xml_parser_take_tree(parser.get()));
+}
+
+std::vector<std::string> ChildNames(const vex_xml_element* element) {
+  std::vector<std::string> names;
+  for (const vex_xml_element* child = vex_xml_element_next(element, nullptr); child != nullptr;
+       child = vex_xml_element_next(element, child)) {
+    names.push_back(vex_xml_element_name(child));
+  }
+  return names;
+}
+
+TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder) {
+  const TreePtr tree = ParsePlain(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<root z=\"1\" a=\"2\" m=\"3\">\n"
+      "  <b>  two words \t\r\n</b>\n"
+      "  <a/>\n"
+      "  <b>   </b>\n"
+      "  <c>x<d>inner</d>y</c>\n"
+      "</root>");
+  ASSERT_TRUE(tree);
+  EXPECT_STREQ(vex_xml_tree_xml_version(tree.get()), "1.0");
+  EXPECT_STREQ(vex_xml_tree_encoding(tree.get()), "UTF-8");
+  EXPECT_EQ(vex_xml_tree_standalone(tree.get()), 1);
+  const vex_xml_element* root = vex_xml_tree_root(tree.get());
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(vex_xml_element_name(root), "root");
+  EXPECT_EQ(vex_xml_element_contents(root), nullptr);  // only white space between the children
+  EXPECT_EQ(vex_xml_element_parent(root), nullptr);
+
+  std::vector<std::string> attributes;
+  for (const vex_xml_attribute* a = vex_xml_attribute_next(root, nullptr); a != nullptr;
+       a = vex_xml_attribute_next(root, a)) {
+    attributes.push_back(std::string(vex_xml_attribute_name(a)) + "=" + vex_xml_attribute_value(a));
+  }
+  EXPECT_EQ(attributes, (std::vector<std::string>{"z=1", "a=2", "m=3"}));
+  EXPECT_EQ(vex_xml_attribute_count(root), 3u);
+  EXPECT_STREQ(vex_xml_attribute_value(vex_xml_attribute_by_name(root, "m")), "3");
+  EXPECT_EQ(vex_xml_attribute_by_name(root, "M"), nullptr);
+
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"b", "a", "b", "c"}));
+  EXPECT_EQ(vex_xml_element_count(root), 4u);
+  const vex_xml_element* b = vex_xml_element_by_name(root, "b");
+  ASSERT_EQ(b, vex_xml_element_by_index(root, 0));
+  EXPECT_STREQ(vex_xml_element_contents(b), "two words");
+  const vex_xml_element* second_b = vex_xml_element_next_by_name(b, "b");
+  ASSERT_EQ(second_b, vex_xml_element_by_index(root, 2));
+  EXPECT_EQ(vex_xml_element_contents(second_b), nullptr);  // all white: absent
+  EXPECT_EQ(vex_xml_element_next_by_name(second_b, "b"), nullptr);
+  EXPECT_EQ(vex_xml_element_contents(vex_xml_element_by_name(root, "a")), nullptr);
+  const vex_xml_element* c = vex_xml_element_by_name(root, "c");
+  EXPECT_STREQ(vex_xml_element_contents(c), "xy");
+  EXPECT_EQ(vex_xml_element_parent(c), root);
+  EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_name(c, "d")), "inner");
+  EXPECT_EQ(vex_xml_element_by_name(root, "B"), nullptr);
+  EXPECT_EQ(vex_xml_element_by_index(root, 4), nullptr);
+  EXPECT_EQ(vex_xml_element_next(c, b), nullptr);  // b is not a child of c
+}
+
+TEST(XmlTree, TrimmingCanBeOff) {
+  const TreePtr tree = ParsePlain("<r><a>  x </a><b> </b></r>", false);
+  ASSERT_TRUE(tree);
+  const vex_xml_element* root = vex_xml_tree_root(tree.get());
+  EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_name(root, "a")), "  x ");
+  EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_name(root, "b")), " ");
+  EXPECT_EQ(vex_xml_tree_xml_version(tree.get()), nullptr);
+  EXPECT_EQ(vex_xml_tree_standalone(tree.get()), -1);
+}
+
+TEST(XmlTree, FilesAreReadInChunks) {
+  // A document several chunks long, with a text across a chunk boundary.
+  std::string xml = "<r>";
+  while (xml.size() < 3 * VEX_XML_CHUNK_SIZE)
+    xml += "<i n=\"" + std::to_string(xml.size()) + "\"/>";
+  xml += "<long>" + std::string(VEX_XML_CHUNK_SIZE, 'x') + "</long></r>";
+  const vex_test::TempDir dir;
+  const std::string path = dir.Write("big.xml", xml);
+  ParserPtr parser(vex_xml_parser_create());
+  ASSERT_EQ(vex_xml_parser_load_file(parser.get(), path.c_str()), 1);
+  const TreePtr tree(vex_xml_parser_take_tree(parser.get()));
+  const TreePtr expected = ParsePlain(xml);
+  const vex_xml_element* root = vex_xml_tree_root(tree.get());
+  ASSERT_EQ(vex_xml_element_count(root), vex_xml_element_count(vex_xml_tree_root(expected.get())));
+  EXPECT_EQ(std::string(vex_xml_element_contents(vex_xml_element_by_name(root, "long"))),
+            std::string(VEX_XML_CHUNK_SIZE, 'x'));
+}
+
+TEST(XmlTree, ErrorsAreKeptWithTheirTexts) {
+  ParserPtr parser(vex_xml_parser_create());
+  EXPECT_EQ(vex_xml_parser_take_tree(parser.get()), nullptr);
+  EXPECT_EQ(vex_xml_error_code(), VEX_XML_NO_TREE);
+  EXPECT_EQ(vex_xml_parser_load_file(parser.get(), "/nonexistent/file.xml"), 0);
+  EXPECT_EQ(vex_xml_error_code(), VEX_XML_IO);
+
+  const std::string bad = "<r><a></r>";
+  EXPECT_EQ(vex_xml_parser_load_buffer(parser.get(), bad.data(), bad.size()), 0);
+  EXPECT_EQ(vex_xml_error_code(), VEX_XML_EXPAT);
+  EXPECT_EQ(XML_GetErrorCode(vex_xml_parser_expat(parser.get())), XML_ERROR_TAG_MISMATCH);
+  EXPECT_EQ(vex_xml_parser_take_tree(parser.get()), nullptr);  // no half-built tree
+
+  const std::string good = "<r/>";
+  EXPECT_EQ(vex_xml_parser_load_buffer(parser.get(), good.data(), good.size()), 0);
+  EXPECT_EQ(vex_xml_error_code(), VEX_XML_USED);
+  EXPECT_EQ(vex_xml_parser_load_buffer(nullptr, good.data(), good.size()), 0);
+  EXPECT_EQ(vex_xml_error_code(), VEX_XML_BAD_ARGUMENT);
+
+  for (int code = 0; code < VEX_XML_ERROR_COUNT; ++code) {
+    EXPECT_NE(vex_xml_error_string(code), nullptr);
+    EXPECT_GT(std::strlen(vex_xml_error_string(code)), 0u);
+  }
+  EXPECT_STREQ(vex_xml_error_string(99), "unknown error");
+  EXPECT_STREQ(vex_xml_error_string(-1), "unknown error");
+}
+
+TEST(XmlTree, ExternalEntitiesAreNeverFetched) {
+  const vex_test::TempDir dir;
+  const std::string secret = dir.Write("secret.txt", "TOP-SECRET");
+  const std::string xml = "<!DOCTYPE r [<!ENTITY ext SYSTEM \"file://" + secret +
+                          "\"> <!ENTITY own \"inside\">]><r>&own;|&ext;</r>";
+  vex_xml_tree* tree = nullptr;
+  ASSERT_EQ(vex_xml_parse_memory(&tree, xml.data(), xml.size(), "doc", nullptr), 0);
+  EXPECT_STREQ(vex_xml_element_contents(vex_xml_tree_root(tree)), "inside|");
+  vex_xml_tree_free(tree);
+}
+
+// ---- GBK pass-through ----
+
+TEST(GbkPassThrough, HandlerAnswersGbkWithTheIdentity) {
+  for (const char* name : {"GBK", "gbk", "GB2312", "gb2312"}) {
+    XML_Encoding info;
+    std::memset(&info, 0x55, sizeof info);
+    ASSERT_EQ(vex_xml_gbk_encoding_handler(nullptr, name, &info), 1) << name;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(info.map[i], i);
+    EXPECT_EQ(info.data, nullptr);
+    EXPECT_EQ(info.convert, nullptr);
+    EXPECT_EQ(info.release, nullptr);
+  }
+  XML_Encoding info;
+  EXPECT_EQ(vex_xml_gbk_encoding_handler(nullptr, "BIG5", &info), 0);
+  EXPECT_EQ(vex_xml_gbk_encoding_handler(nullptr, "GBK2", &info), 0);
+}
+
+std::string Fold(std::string text) {
+  // Exactly the string and its NUL, so that any read past the end is caught.
+  std::vector<char> bytes(text.begin(), text.end());
+  bytes.push_back('\0');
+  const std::size_t length = vex_xml_fold_string(bytes.data());
+  EXPECT_EQ(length, std::strlen(bytes.data()));
+  return std::string(bytes.data(), length);
+}
+
+TEST(GbkPassThrough, FoldDecodesWholeSequences) {
+  EXPECT_EQ(Fold("plain ascii"), "plain ascii");
+  EXPECT_EQ(Fold("\xC3\x96\xC3\x90"), "\xD6\xD0");  // the UTF-8 of U+00D6 U+00D0
+  EXPECT_EQ(Fold("\xC2\x80\xC3\xBF"), "\x80\xFF");
+  EXPECT_EQ(Fold("a\xE4\xB8\xAD"
+                 "b"),
+            "a?b");  // U+4E2D does not fit a byte
+  EXPECT_EQ(Fold("\xF0\x9F\x98\x80!"), "?!");
+  EXPECT_EQ(Fold("x\xC3"), "x?");  // cut short at the end: no step past the NUL
+  EXPECT_EQ(Fold("\xE4\xB8"), "?");
+  EXPECT_EQ(Fold("\x80z"), "?z");  // a stray continuation byte
+  EXPECT_EQ(Fold(""), "");
+  EXPECT_EQ(vex_xml_fold_string(nullptr), 0u);
+}
+
+TEST(GbkPassThrough, FileBytesReachTheTreeUnchanged) {
+  // Every byte pair that GBK uses, in a text, an attribute and an element name.
+  std::string text;
+  for (int lead = 0x81; lead <= 0xFE; lead += 7) {
+    for (int trail = 0x40; trail <= 0xFE; trail += 13) {
+      if (trail == 0x7F) continue;
+      text += static_cast<char>(lead);
+      text += static_cast<char>(trail);
+    }
+  }
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r v=\"" + text +
+                          "\"><n\xC4\xFA>" + text + "</n\xC4\xFA><e>&#xE9;&#x4E2D;</e></r>";
+  vex_xml_tree* tree = nullptr;
+  ASSERT_EQ(vex_xml_parse_memory(&tree, xml.data(), xml.size(), "gbk.xml", nullptr), 0);
+  const vex_xml_element* root = vex_xml_tree_root(tree);
+  EXPECT_EQ(std::string(vex_xml_attribute_value(vex_xml_attribute_by_name(root, "v"))), text);
+  const vex_xml_element* named = vex_xml_element_by_name(root, "n\xC4\xFA");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(std::string(vex_xml_element_contents(named)), text);
+  // A character reference up to 255 becomes that byte; above it, one replacement byte.
+  EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_name(root, "e")), "\xE9?");
+  vex_xml_tree_free(tree);
+}
+
+TEST(GbkPassThrough, CollapsingAFinishedTreeMatchesFoldingOnTheWay) {
+  const std::string xml = "<r \xC4\xFA='\xB0\xA1'><n>\xD6\xD0 &#x4E2D;</n><n\xC4\xFA/></r>";
+  ParserPtr raw(vex_xml_parser_create());
+  vex_xml_parser_ignore_whitespaces(raw.get(), 1);
+  vex_xml_use_encoding(raw.get(), "GBK");
+  ASSERT_EQ(vex_xml_parser_load_buffer(raw.get(), xml.data(), xml.size()), 1);
+  const TreePtr collapsed(vex_xml_parser_take_tree(raw.get()));
+  const vex_xml_element* root = vex_xml_tree_root(collapsed.get());
+  EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_index(root, 0)),
+               "\xC3\x96\xC3\x90 \xE4\xB8\xAD");
+  vex_xml_collapse_tree(collapsed.get());
+
+  vex_xml_tree* folded = nullptr;
+  ASSERT_EQ(vex_xml_parse_memory(&folded, xml.data(), xml.size(), "doc", nullptr), 0);
+  const vex_xml_element* other = vex_xml_tree_root(folded);
+  EXPECT_STREQ(vex_xml_attribute_name(vex_xml_attribute_next(root, nullptr)), "\xC4\xFA");
+  EXPECT_STREQ(vex_xml_attribute_value(vex_xml_attribute_by_name(other, "\xC4\xFA")), "\xB0\xA1");
+  for (std::size_t i = 0; i < 2; ++i) {
+    const vex_xml_element* a = vex_xml_element_by_index(root, i);
+    const vex_xml_element* b = vex_xml_element_by_index(other, i);
+    EXPECT_STREQ(vex_xml_element_name(a), vex_xml_element_name(b));
+    EXPECT_EQ(vex_xml_element_contents(a) == nullptr, vex_xml_element_contents(b) == nullptr);
+  }
+  EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_index(other, 0)), "\xD6\xD0 ?");
+  EXPECT_EQ(vex_xml_element_by_name(other, "n\xC4\xFA"), vex_xml_element_by_index(other, 1));
+  vex_xml_tree_free(folded);
+}
+
+// ---- parse-failure messages ----
+
+std::string ParseFileMessages(const std::string& path, int* result) {
+  std::FILE* errors = std::tmpfile();
+  vex_xml_tree* tree = nullptr;
+  *result = vex_xml_parse_file(&tree, path.c_str(), errors);
+  vex_xml_tree_free(tree);
+  std::rewind(errors);
+  std::string text;
+  for (int c = std::fgetc(errors); c != EOF; c = std::fgetc(errors)) text += static_cast<char>(c);
+  std::fclose(errors);
+  return text;
+}
+
+// "loading the information of XML file <...> into the parser failed"
+const char kLoadHead[] =
+    "\nerror: \t\xBD\xAB"
+    "XML\xCE\xC4\xBC\xFE<";
+const char kLoadTail[] =
+    ">\xB5\xC4\xD0\xC5\xCF\xA2\xBC\xD3\xD4\xD8\xB5\xBD\xBD\xE2\xCE\xF6\xC6\xF7"
+    "\xCA\xA7\xB0\xDC: ";
+// "position"
+const char kPosition[] = ", \xCE\xBB\xD6\xC3<line:";
+
+TEST(ParseMessages, ExpatFailureNamesFileTextLineAndColumn) {
+  const vex_test::TempDir dir;
+  const std::string path = dir.Write("bad.xml", "<r>\n<a>\n</b></r>");
+  int result = 0;
+  const std::string message = ParseFileMessages(path, &result);
+  EXPECT_EQ(result, VEX_ERR_XML_PARSE);
+  EXPECT_EQ(message,
+            kLoadHead + path + kLoadTail + "mismatched tag" + kPosition + "3, column:2>\n");
+}
+
+TEST(ParseMessages, FailureOutsideExpatPrintsTheTreeText) {
+  int result = 0;
+  const std::string message = ParseFileMessages("/nonexistent/x.xml", &result);
+  EXPECT_EQ(result, VEX_ERR_XML_PARSE);
+  EXPECT_EQ(message.find("(null)"), std::string::npos);
+  EXPECT_EQ(message, std::string(kLoadHead) + "/nonexistent/x.xml" + kLoadTail +
+                         vex_xml_error_string(VEX_XML_IO) + kPosition + "1, column:0>\n");
+}
+
+TEST(ParseMessages, NothingIsPrintedOnSuccessOrWithoutAStream) {
+  const vex_test::TempDir dir;
+  int result = -1;
+  EXPECT_EQ(ParseFileMessages(dir.Write("ok.xml", "<r/>"), &result), "");
+  EXPECT_EQ(result, 0);
+  vex_xml_tree* tree = nullptr;
+  EXPECT_EQ(vex_xml_parse_file(&tree, "/nonexistent", nullptr), VEX_ERR_XML_PARSE);
+  EXPECT_EQ(vex_xml_parse_file(nullptr, "/x", nullptr), VEX_ERR_BAD_ARGUMENT);
+  EXPECT_EQ(vex_xml_parse_file(&tree, nullptr, nullptr), VEX_ERR_BAD_ARGUMENT);
+}
+
+// ---- the instance element ----
+
+TEST(FindMetaElement, DatasetRootTypeAttributeAndNone) {
+  struct Row {
+    const char* xml;
+    const char* meta;
+    const char* expected;  // the found element's "id" attribute, null for none
+  };
+  const Row rows[] = {
+      {"<dataset id='d'><Other id='o'/><Point id='p'/><Point id='q'/></dataset>", "Point", "p"},
+      {"<DataSet id='d'><Point id='p'/></DataSet>", "Point", "p"},
+      {"<dataset id='d'><point id='p'/></dataset>", "Point", "p"},  // not exact: the child rule
+      {"<dataset id='d'><x id='x'/></dataset>", "dataset", "d"},
+      {"<point id='r'><Point id='c'/></point>", "Point", "r"},
+      {"<root id='r'><a id='a'/><b id='b' type='POINT'/><Point id='c'/></root>", "Point", "b"},
+      {"<root id='r'><a id='a' Type='Point'/></root>", "Point", nullptr},
+      {"<root id='r'><a id='a'><Point id='deep'/></a></root>", "Point", nullptr},
+  };
+  for (const Row& row : rows) {
+    const TreePtr tree = ParsePlain(row.xml);
+    const vex_xml_element* found =
+        vex_xml_find_meta_element(vex_xml_tree_root(tree.get()), row.meta);
+    if (row.expected == nullptr) {
+      EXPECT_EQ(found, nullptr) << row.xml;
+    } else {
+      ASSERT_NE(found, nullptr) << row.xml;
+      EXPECT_STREQ(vex_xml_attribute_value(vex_xml_attribute_by_name(found, "id")), row.expected)
+          << row.xml;
+    }
+  }
+  EXPECT_EQ(vex_xml_find_meta_element(nullptr, "Point"), nullptr);
+}
+
+}  // namespace
