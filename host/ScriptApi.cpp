@@ -12,6 +12,7 @@
 #include "BytePack.h"
 #include "Charset.h"
 #include "Platform.h"
+#include "ScriptFields.h"
 #include "ServerMessages.h"
 #include "UiScriptApi.h"
 #include "world/WorldScriptApi.h"
@@ -75,29 +76,6 @@ EventParam CheckEventParam(lua_State* L, int index, std::vector<std::string>* te
   }
 }
 
-void SetIntegerField(lua_State* L, const char* key, std::int64_t value) {
-  lua_pushnumber(L, static_cast<lua_Number>(value)); /* table value */
-  lua_setfield(L, -2, key);                          /* table */
-}
-
-void SetBytesField(lua_State* L, const char* key, std::string_view bytes) {
-  PushBytes(L, bytes);      /* table value */
-  lua_setfield(L, -2, key); /* table */
-}
-
-// Pushes a list of the items, each made into a table by fill (which finds
-// an empty table on top of the stack).
-template <class T, class Fill>
-void PushList(lua_State* L, const std::vector<T>& items, Fill fill) {
-  luaL_checkstack(L, 4, "list too deep");
-  lua_createtable(L, static_cast<int>(items.size()), 0); /* list */
-  int n = 0;
-  for (const T& item : items) {
-    lua_createtable(L, 0, 4); /* list entry */
-    fill(L, item);
-    lua_rawseti(L, -2, ++n); /* list */
-  }
-}
 
 void PushParam(lua_State* L, EventParam value, bool pointer) {
   if (pointer)
@@ -107,9 +85,9 @@ void PushParam(lua_State* L, EventParam value, bool pointer) {
 }
 
 void FillFired(lua_State* L, const FiredEvent& event) {
-  SetIntegerField(L, "cat", event.category);
-  SetIntegerField(L, "code", event.code);
-  SetIntegerField(L, "sender", event.senderId);
+  SetNumberField(L, "cat", event.category);
+  SetNumberField(L, "code", event.code);
+  SetNumberField(L, "sender", event.senderId);
   lua_createtable(L, 4, 0); /* entry p */
   for (int i = 0; i < 4; ++i) {
     PushParam(L, event.params[i], event.isPointer[i]); /* entry p value */
@@ -123,8 +101,8 @@ void FillFired(lua_State* L, const FiredEvent& event) {
 }
 
 void FillNumbered(lua_State* L, const NumberedText& item) {
-  SetIntegerField(L, "num", item.number);
-  SetBytesField(L, "text", item.text);
+  SetNumberField(L, "num", item.number);
+  SetTextField(L, "text", item.text);
 }
 
 int Pack(lua_State* L) {
@@ -243,32 +221,32 @@ class CHostCalls {
   }
 
   int Sent(lua_State* L) {
-    PushList(L, m_host.Recorder().TakeSent(), [](lua_State* S, const SentRequest& request) {
-      SetIntegerField(S, "msg", request.message);
-      SetBytesField(S, "body", request.body);
+    PushTableList(L, m_host.Recorder().TakeSent(), [](lua_State* S, const SentRequest& request) {
+      SetNumberField(S, "msg", request.message);
+      SetTextField(S, "body", request.body);
     });
     return 1;
   }
 
   int Fired(lua_State* L) {
-    PushList(L, m_host.Recorder().TakeFired(), FillFired);
+    PushTableList(L, m_host.Recorder().TakeFired(), FillFired);
     return 1;
   }
 
   int UIEvents(lua_State* L) {
-    PushList(L, m_host.Recorder().TakeUIEvents(), FillNumbered);
+    PushTableList(L, m_host.Recorder().TakeUIEvents(), FillNumbered);
     return 1;
   }
 
   int Reminders(lua_State* L) {
-    PushList(L, m_host.Recorder().TakeReminders(), FillNumbered);
+    PushTableList(L, m_host.Recorder().TakeReminders(), FillNumbered);
     return 1;
   }
 
   int Dialogs(lua_State* L) {
-    PushList(L, m_host.Recorder().TakeDialogs(), [](lua_State* S, const DialogRecord& dialog) {
-      SetBytesField(S, "text", dialog.text);
-      SetBytesField(S, "title", dialog.title);
+    PushTableList(L, m_host.Recorder().TakeDialogs(), [](lua_State* S, const DialogRecord& dialog) {
+      SetTextField(S, "text", dialog.text);
+      SetTextField(S, "title", dialog.title);
       lua_pushboolean(S, dialog.question); /* entry question */
       lua_setfield(S, -2, "question");     /* entry */
     });
@@ -294,10 +272,10 @@ class CHostCalls {
 
   int Modules(lua_State* L) {
     std::vector<IModule*> modules = m_host.Group().Modules();
-    PushList(L, modules, [](lua_State* S, IModule* module) {
-      SetIntegerField(S, "id", module->GetID());
+    PushTableList(L, modules, [](lua_State* S, IModule* module) {
+      SetNumberField(S, "id", module->GetID());
       const char* name = module->GetName();
-      SetBytesField(S, "name", name != nullptr ? name : "");
+      SetTextField(S, "name", name != nullptr ? name : "");
     });
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AssetDepot.h"
+#include "ScriptFields.h"
 
 namespace host {
 namespace {
@@ -48,28 +49,6 @@ bool IsFalse(lua_State* L, int index) {
   return lua_type(L, index) == LUA_TBOOLEAN && lua_toboolean(L, index) == 0;
 }
 
-void SetNumber(lua_State* L, const char* key, double value) {
-  lua_pushnumber(L, value); /* table value */
-  lua_setfield(L, -2, key); /* table */
-}
-
-void SetString(lua_State* L, const char* key, std::string_view text) {
-  lua_pushlstring(L, text.data(), text.size()); /* table text */
-  lua_setfield(L, -2, key);                     /* table */
-}
-
-// A list of the items, each filled into a fresh table by fill.
-template <class T, class Fill>
-void PushList(lua_State* L, const std::vector<T>& items, Fill fill) {
-  luaL_checkstack(L, 4, "list too deep");
-  lua_createtable(L, static_cast<int>(items.size()), 0); /* list */
-  int n = 0;
-  for (const T& item : items) {
-    lua_createtable(L, 0, 8); /* list entry */
-    fill(L, item);
-    lua_rawseti(L, -2, ++n); /* list */
-  }
-}
 
 void PushRaised(lua_State* L, const RaiseResult& raised) {
   lua_pushinteger(L, raised.called); /* called */
@@ -150,11 +129,11 @@ class CUiCalls {
     const std::string path = CheckString(L, 1);
     CHostControl* control = m_ui.GameUI().Control(path);
     if (control == nullptr) return luaL_argerror(L, 1, "no control at this path");
-    PushList(L, control->TakeMessages(), [](lua_State* S, const ControlMessage& message) {
-      SetNumber(S, "code", message.code);
-      SetNumber(S, "second", message.second);
-      SetNumber(S, "value", message.value);
-      SetString(S, "text", message.text);
+    PushTableList(L, control->TakeMessages(), [](lua_State* S, const ControlMessage& message) {
+      SetNumberField(S, "code", message.code);
+      SetNumberField(S, "second", message.second);
+      SetNumberField(S, "value", message.value);
+      SetTextField(S, "text", message.text);
     });
     return 1;
   }
@@ -169,10 +148,10 @@ class CUiCalls {
   }
 
   int Draws(lua_State* L) {
-    PushList(L, m_ui.Display().TakeDraws(), [](lua_State* S, const DrawCall& call) {
-      SetString(S, "op", call.op);
-      for (const DrawField& field : call.fields) SetNumber(S, field.name, field.value);
-      if (call.textName != nullptr) SetString(S, call.textName, call.text);
+    PushTableList(L, m_ui.Display().TakeDraws(), [](lua_State* S, const DrawCall& call) {
+      SetTextField(S, "op", call.op);
+      for (const DrawField& field : call.fields) SetNumberField(S, field.name, field.value);
+      if (call.textName != nullptr) SetTextField(S, call.textName, call.text);
     });
     return 1;
   }
@@ -226,18 +205,18 @@ class CUiCalls {
   int ScriptFunctions(lua_State* L) {
     const auto functions = m_ui.GameUI().ScriptFunctions();
     lua_createtable(L, 0, static_cast<int>(functions.size())); /* table */
-    for (const auto& [name, moduleId] : functions) SetNumber(L, name.c_str(), moduleId);
+    for (const auto& [name, moduleId] : functions) SetNumberField(L, name.c_str(), moduleId);
     return 1;
   }
 
   // host.uicallbacks([type]): {type=, module=, control=} in registration
   // order.
   int UICallbacks(lua_State* L) {
-    PushList(L, m_ui.GameUI().Callbacks(OptInt32(L, 1)),
+    PushTableList(L, m_ui.GameUI().Callbacks(OptInt32(L, 1)),
              [](lua_State* S, const CallbackEntry& entry) {
-               SetNumber(S, "type", entry.type);
-               SetNumber(S, "module", entry.moduleId);
-               SetNumber(S, "control", entry.control);
+               SetNumberField(S, "type", entry.type);
+               SetNumberField(S, "module", entry.moduleId);
+               SetNumberField(S, "control", entry.control);
              });
     return 1;
   }
@@ -245,12 +224,12 @@ class CUiCalls {
   // host.tablefields(): the fields the script-table service set since the
   // last call: {key=, value=} with a number or a text.
   int TableFields(lua_State* L) {
-    PushList(L, m_ui.Script().TakeFields(), [](lua_State* S, const TableField& field) {
-      SetString(S, "key", field.key);
+    PushTableList(L, m_ui.Script().TakeFields(), [](lua_State* S, const TableField& field) {
+      SetTextField(S, "key", field.key);
       if (field.isText)
-        SetString(S, "value", field.text);
+        SetTextField(S, "value", field.text);
       else
-        SetNumber(S, "value", field.number);
+        SetNumberField(S, "value", field.number);
     });
     return 1;
   }

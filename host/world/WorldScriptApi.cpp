@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LuaFields.h"
+#include "ScriptFields.h"
 #include "RowLayout.h"
 
 namespace host::world {
@@ -26,31 +27,6 @@ int ArgInt(lua_State* L, int index, const char* what, std::int64_t low = kInt32M
   return static_cast<int>(value);
 }
 
-void SetNumber(lua_State* L, const char* key, double value) {
-  lua_pushnumber(L, value); /* table value */
-  lua_setfield(L, -2, key); /* table */
-}
-
-void SetBool(lua_State* L, const char* key, bool value) {
-  lua_pushboolean(L, value); /* table value */
-  lua_setfield(L, -2, key);  /* table */
-}
-
-void SetText(lua_State* L, const char* key, const std::string& text) {
-  lua_pushlstring(L, text.data(), text.size()); /* table value */
-  lua_setfield(L, -2, key);                     /* table */
-}
-
-template <class T, class Fill>
-void PushList(lua_State* L, const std::vector<T>& items, Fill fill) {
-  luaL_checkstack(L, 6, "list too deep");
-  lua_createtable(L, static_cast<int>(items.size()), 0); /* list */
-  int n = 0;
-  for (const T& item : items) {
-    fill(L, item);           /* list entry */
-    lua_rawseti(L, -2, ++n); /* list */
-  }
-}
 
 class CWorldCalls {
  public:
@@ -106,7 +82,7 @@ class CWorldCalls {
   }
 
   int Actors(lua_State* L) {
-    PushList(L, m_world.Actors().Listed(),
+    PushValueList(L, m_world.Actors().Listed(),
              [this](lua_State* S, CActor* actor) { PushActor(S, actor); });
     return 1;
   }
@@ -221,7 +197,7 @@ class CWorldCalls {
     std::vector<CHostItem*> placed;
     for (int cell = 0; cell < found->Def().cells; ++cell)
       if (CHostItem* item = found->At(cell)) placed.push_back(item);
-    PushList(L, placed, [](lua_State* S, CHostItem* item) { PushItem(S, item); });
+    PushValueList(L, placed, [](lua_State* S, CHostItem* item) { PushItem(S, item); });
     return 1;
   }
 
@@ -266,7 +242,7 @@ class CWorldCalls {
 
   int Rows(lua_State* L) {
     CResTable* table = TableArg(L, 1);
-    PushList(L, table->Rows(),
+    PushValueList(L, table->Rows(),
              [table](lua_State* S, const std::string* row) { PushRow(S, table->Layout(), *row); });
     return 1;
   }
@@ -310,7 +286,7 @@ class CWorldCalls {
 
   int Lines(lua_State* L) {
     const std::vector<std::string> lines = m_recorder.TakeLines();
-    PushList(L, lines, [](lua_State* S, const std::string& line) {
+    PushValueList(L, lines, [](lua_State* S, const std::string& line) {
       lua_pushlstring(S, line.data(), line.size());
     });
     return 1;
@@ -345,27 +321,27 @@ class CWorldCalls {
     luaL_checkstack(L, 6, "actor table");
     lua_createtable(L, 0, 16); /* entry */
     const ActorDef def = actor->Describe();
-    SetNumber(L, "id", def.id);
-    SetText(L, "name", def.name);
-    SetNumber(L, "type", def.type);
-    SetNumber(L, "class", def.targetClass);
-    SetNumber(L, "x", def.x);
-    SetNumber(L, "y", def.y);
-    SetBool(L, "alive", def.alive);
-    SetBool(L, "visible", def.visible);
-    SetNumber(L, "relation", def.relation);
-    SetBool(L, "attackable", def.attackable);
-    SetNumber(L, "template", def.templateId);
-    SetNumber(L, "guid", static_cast<double>(def.guid));
-    SetBool(L, "hero", actor->Hero());
-    SetBool(L, "moving", actor->Moving());
+    SetNumberField(L, "id", def.id);
+    SetTextField(L, "name", def.name);
+    SetNumberField(L, "type", def.type);
+    SetNumberField(L, "class", def.targetClass);
+    SetNumberField(L, "x", def.x);
+    SetNumberField(L, "y", def.y);
+    SetBoolField(L, "alive", def.alive);
+    SetBoolField(L, "visible", def.visible);
+    SetNumberField(L, "relation", def.relation);
+    SetBoolField(L, "attackable", def.attackable);
+    SetNumberField(L, "template", def.templateId);
+    SetNumberField(L, "guid", static_cast<double>(def.guid));
+    SetBoolField(L, "hero", actor->Hero());
+    SetBoolField(L, "moving", actor->Moving());
     if (actor->Hero()) {
-      SetNumber(L, "petbar_cells", def.petBarCells);
-      SetNumber(L, "hero_value", def.heroValue);
-      SetNumber(L, "target", m_world.Actors().GetSelectedTargetID());
+      SetNumberField(L, "petbar_cells", def.petBarCells);
+      SetNumberField(L, "hero_value", def.heroValue);
+      SetNumberField(L, "target", m_world.Actors().GetSelectedTargetID());
     }
     const std::vector<int> running = actor->States().Running();
-    PushList(L, running, [](lua_State* S, int state) { lua_pushnumber(S, state); });
+    PushValueList(L, running, [](lua_State* S, int state) { lua_pushnumber(S, state); });
     lua_setfield(L, -2, "states");                                  /* entry */
     lua_createtable(L, 0, static_cast<int>(def.attributes.size())); /* entry attrs */
     for (const auto& [id, value] : def.attributes) {
@@ -377,13 +353,13 @@ class CWorldCalls {
 
   static void PushItem(lua_State* L, CHostItem* item) {
     lua_createtable(L, 0, 12); /* entry */
-    SetNumber(L, "cell", item->Cell());
-    SetNumber(L, "type", item->GetTypeId());
-    SetNumber(L, "kind", item->GetKind());
-    SetNumber(L, "count", item->Count());
-    SetBool(L, "bound", item->Bound());
-    SetNumber(L, "guid", static_cast<double>(item->Guid()));
-    SetNumber(L, "flag4", item->Flag(4));
+    SetNumberField(L, "cell", item->Cell());
+    SetNumberField(L, "type", item->GetTypeId());
+    SetNumberField(L, "kind", item->GetKind());
+    SetNumberField(L, "count", item->Count());
+    SetBoolField(L, "bound", item->Bound());
+    SetNumberField(L, "guid", static_cast<double>(item->Guid()));
+    SetNumberField(L, "flag4", item->Flag(4));
     if (item->HasExtra()) {
       const auto& extra = item->Extra();
       lua_pushlstring(L, reinterpret_cast<const char*>(extra.data()), extra.size()); /* entry x */
@@ -391,13 +367,13 @@ class CWorldCalls {
     }
     CItemRecord& record = item->Record();
     if (item->GetKind() == kItemKindPet) {
-      SetNumber(L, "state", record.GetPetState());
-      SetNumber(L, "ai", record.GetAIMode());
-      SetNumber(L, "behaviour", record.BehaviourState());
+      SetNumberField(L, "state", record.GetPetState());
+      SetNumberField(L, "ai", record.GetAIMode());
+      SetNumberField(L, "behaviour", record.BehaviourState());
     }
     if (record.GetSourceContainer() != -1) {
-      SetNumber(L, "source_container", record.GetSourceContainer());
-      SetNumber(L, "source_cell", record.GetSourceCell());
+      SetNumberField(L, "source_container", record.GetSourceContainer());
+      SetNumberField(L, "source_cell", record.GetSourceCell());
     }
   }
 

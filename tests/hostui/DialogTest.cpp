@@ -44,6 +44,9 @@ struct QuestionCase {
   std::string line;
 };
 
+// Names the case in test listings (the default would dump its bytes).
+void PrintTo(const QuestionCase& c, std::ostream* out) { *out << c.name; }
+
 class Questions : public Dialogs, public ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(Questions, AnsweredByTheHostReachTheCallbacksWithTheirValues) {
