@@ -76,7 +76,6 @@ EventParam CheckEventParam(lua_State* L, int index, std::vector<std::string>* te
   }
 }
 
-
 void PushParam(lua_State* L, EventParam value, bool pointer) {
   if (pointer)
     lua_pushlightuserdata(L, reinterpret_cast<void*>(value));

@@ -3,15 +3,14 @@
 #pragma once
 
 #include <lua.hpp>
-
 #include <string_view>
 #include <vector>
 
 namespace host {
 
 inline void SetNumberField(lua_State* L, const char* key, double value) {
-  lua_pushnumber(L, value);  /* table value */
-  lua_setfield(L, -2, key);  /* table */
+  lua_pushnumber(L, value); /* table value */
+  lua_setfield(L, -2, key); /* table */
 }
 
 inline void SetBoolField(lua_State* L, const char* key, bool value) {

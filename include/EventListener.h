@@ -106,7 +106,7 @@ int Dispatch(T* module, const MessageMap<T>* map, CKernelEvent* event) {
 // BEGIN_MESSAGE_MAP / ON_EVENT / END_MESSAGE_MAP in the source file. The rows
 // are a static member, so their handlers may be private and several maps may
 // live in one source file.
-#define DECLARE_MESSAGE_MAP(ClassName)                                                \
+#define DECLARE_MESSAGE_MAP(ClassName)                                               \
  private:                                                                            \
   using MapOwner_ = ClassName;                                                       \
   static const MessageMapEntry<ClassName> s_messageRows[];                           \
@@ -126,7 +126,7 @@ int Dispatch(T* module, const MessageMap<T>* map, CKernelEvent* event) {
 #define BEGIN_MESSAGE_MAP(ClassName) const MessageMapEntry<ClassName> ClassName::s_messageRows[] = {
 #define ON_EVENT(category, code, handler) {category, code, &MapOwner_::handler},
 #define END_MESSAGE_MAP(ClassName) \
-  {0, 0, nullptr}                  \
+  { 0, 0, nullptr }                \
   }                                \
   ;                                \
   const MessageMap<ClassName> ClassName::s_messageMap = {nullptr, ClassName::s_messageRows};

@@ -109,10 +109,10 @@ class IModule {
   virtual int GetID() = 0;
   virtual int GetVersion() = 0;
   virtual int GetSdkVersion() = 0;
-  virtual int SendToOwner(EventParam v1, EventParam v2, EventParam v3, EventParam v4,
-                          EventParam v5, EventParam v6, EventParam v7) = 0;
-  virtual int PostToOwner(EventParam v1, EventParam v2, EventParam v3, EventParam v4,
-                          EventParam v5, EventParam v6) = 0;
+  virtual int SendToOwner(EventParam v1, EventParam v2, EventParam v3, EventParam v4, EventParam v5,
+                          EventParam v6, EventParam v7) = 0;
+  virtual int PostToOwner(EventParam v1, EventParam v2, EventParam v3, EventParam v4, EventParam v5,
+                          EventParam v6) = 0;
   virtual int SendEvent(std::uint32_t category, std::uint32_t code, EventParam p1, EventParam p2,
                         EventParam p3, EventParam p4, EventParam p5) = 0;
   virtual int FireEvent(std::uint32_t category, std::uint32_t code, EventParam p1, EventParam p2,

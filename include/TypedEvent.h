@@ -52,9 +52,10 @@ class CEventPublisherHelper : public IEventPublisher {
   }
 
   void RemoveListener(IEvent* listener) override {
-    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
-                                     [listener](const ListenerEntry& e) { return e.listener == listener; }),
-                      m_listeners.end());
+    m_listeners.erase(
+        std::remove_if(m_listeners.begin(), m_listeners.end(),
+                       [listener](const ListenerEntry& e) { return e.listener == listener; }),
+        m_listeners.end());
   }
 
   // Calls (listener->*operation)(args...) on every listener still in the live

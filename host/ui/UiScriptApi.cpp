@@ -49,7 +49,6 @@ bool IsFalse(lua_State* L, int index) {
   return lua_type(L, index) == LUA_TBOOLEAN && lua_toboolean(L, index) == 0;
 }
 
-
 void PushRaised(lua_State* L, const RaiseResult& raised) {
   lua_pushinteger(L, raised.called); /* called */
   lua_pushinteger(L, raised.result); /* called result */
@@ -213,11 +212,11 @@ class CUiCalls {
   // order.
   int UICallbacks(lua_State* L) {
     PushTableList(L, m_ui.GameUI().Callbacks(OptInt32(L, 1)),
-             [](lua_State* S, const CallbackEntry& entry) {
-               SetNumberField(S, "type", entry.type);
-               SetNumberField(S, "module", entry.moduleId);
-               SetNumberField(S, "control", entry.control);
-             });
+                  [](lua_State* S, const CallbackEntry& entry) {
+                    SetNumberField(S, "type", entry.type);
+                    SetNumberField(S, "module", entry.moduleId);
+                    SetNumberField(S, "control", entry.control);
+                  });
     return 1;
   }
 

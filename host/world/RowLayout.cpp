@@ -35,7 +35,7 @@ std::int64_t OptionalInteger(lua_State* L, int table, const char* key, std::int6
 }
 
 RowField ReadField(lua_State* L, int entry, const std::string& layoutName, std::size_t size,
-                    const LayoutLookup& lookup) {
+                   const LayoutLookup& lookup) {
   const std::string where = layoutName + " field";
   if (!lua_istable(L, entry)) Fail(where + ": each field is {name, offset, type}");
   RowField field;

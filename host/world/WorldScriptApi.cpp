@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "LuaFields.h"
-#include "ScriptFields.h"
 #include "RowLayout.h"
+#include "ScriptFields.h"
 
 namespace host::world {
 namespace {
@@ -26,7 +26,6 @@ int ArgInt(lua_State* L, int index, const char* what, std::int64_t low = kInt32M
   if (value < low || value > high) Fail(std::string(what) + ": value out of range");
   return static_cast<int>(value);
 }
-
 
 class CWorldCalls {
  public:
@@ -83,7 +82,7 @@ class CWorldCalls {
 
   int Actors(lua_State* L) {
     PushValueList(L, m_world.Actors().Listed(),
-             [this](lua_State* S, CActor* actor) { PushActor(S, actor); });
+                  [this](lua_State* S, CActor* actor) { PushActor(S, actor); });
     return 1;
   }
 
@@ -242,8 +241,9 @@ class CWorldCalls {
 
   int Rows(lua_State* L) {
     CResTable* table = TableArg(L, 1);
-    PushValueList(L, table->Rows(),
-             [table](lua_State* S, const std::string* row) { PushRow(S, table->Layout(), *row); });
+    PushValueList(L, table->Rows(), [table](lua_State* S, const std::string* row) {
+      PushRow(S, table->Layout(), *row);
+    });
     return 1;
   }
 
