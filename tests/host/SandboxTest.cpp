@@ -2,79 +2,35 @@
 // its transcript on standard output, its errors and its exit status.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "SandboxRun.h"
 
 namespace hosttest {
 namespace {
 
+using sandboxrun::RunResult;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class Sandbox : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pet-sandbox-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    for (const char* name : {"/script.lua", "/out", "/err"}) std::remove((m_dir + name).c_str());
-    rmdir(m_dir.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
 
-  std::string Script(const std::string& text) {
-    const std::string path = m_dir + "/script.lua";
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  // Runs pet-sandbox with the words; standard output and error are kept.
-  RunResult Run(const std::vector<std::string>& words) {
-    std::string command = Quoted(PET_SANDBOX);
-    for (const std::string& word : words) command += " " + Quoted(word);
-    command += " >" + Quoted(m_dir + "/out") + " 2>" + Quoted(m_dir + "/err");
-    const int raw = std::system(command.c_str());
-    RunResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(m_dir + "/out");
-    result.err = ReadFile(m_dir + "/err");
-    return result;
-  }
+  std::string Script(const std::string& text) { return m_folder.Script(text); }
+  RunResult Run(const std::vector<std::string>& words) { return m_folder.Run(PET_SANDBOX, words); }
   RunResult RunFixture(const std::string& script, std::vector<std::string> extra = {}) {
     std::vector<std::string> words = {"--lib", FIXTURE_LIBRARY};
     words.insert(words.end(), extra.begin(), extra.end());
     words.push_back(Script(script));
     return Run(words);
   }
+  // A path in the run's folder that names no file.
+  std::string Missing(const char* name) const { return m_folder.Dir() + "/" + name; }
 
-  std::string m_dir;
+  sandboxrun::CRunFolder m_folder;
 };
 
 const char kSession[] =
@@ -145,9 +101,9 @@ class SandboxFailures : public Sandbox, public ::testing::WithParamInterface<Fai
 
 TEST_P(SandboxFailures, ExitStatusAndMessageTellWhatWentWrong) {
   const FailureCase& c = GetParam();
-  const std::string script = c.script != nullptr ? Script(c.script) : m_dir + "/missing.lua";
+  const std::string script = c.script != nullptr ? Script(c.script) : Missing("missing.lua");
   const RunResult result =
-      Run({"--lib", c.badLibrary ? m_dir + "/no-such-library.so" : FIXTURE_LIBRARY, script});
+      Run({"--lib", c.badLibrary ? Missing("no-such-library.so") : FIXTURE_LIBRARY, script});
   EXPECT_EQ(result.status, c.status);
   EXPECT_THAT(result.err, HasSubstr(c.err));
 }

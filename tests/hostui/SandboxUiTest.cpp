@@ -2,67 +2,27 @@
 // services through the host table and reads the transcript.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "SandboxRun.h"
 
 namespace uitest {
 namespace {
 
+using sandboxrun::RunResult;
 using ::testing::HasSubstr;
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class SandboxUi : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pet-sandbox-ui-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    for (const char* name : {"/script.lua", "/out", "/err"}) std::remove((m_dir + name).c_str());
-    rmdir(m_dir.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
 
   RunResult Run(const std::string& script) {
-    const std::string path = m_dir + "/script.lua";
-    std::ofstream(path, std::ios::binary) << script;
-    const std::string command = Quoted(PET_SANDBOX) + " --lib " + Quoted(UI_FIXTURE_LIBRARY) + " " +
-                                Quoted(path) + " >" + Quoted(m_dir + "/out") + " 2>" +
-                                Quoted(m_dir + "/err");
-    const int raw = std::system(command.c_str());
-    RunResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(m_dir + "/out");
-    result.err = ReadFile(m_dir + "/err");
-    return result;
+    return m_folder.Run(PET_SANDBOX, {"--lib", UI_FIXTURE_LIBRARY, m_folder.Script(script)});
   }
 
-  std::string m_dir;
+  sandboxrun::CRunFolder m_folder;
 };
 
 // A session through every UI call of the host table, against the transcript

@@ -3,12 +3,11 @@
 // client sees of the pet bag's roads.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "SandboxRun.h"
 
 namespace {
 
@@ -20,19 +19,10 @@ struct Played {
 };
 
 Played PlayDemo() {
-  const std::string command = std::string("'") + PET_SANDBOX + "' --lib '" + MENAGERIE2_LIBRARY +
-                              "' '" + SESSIONS_DIR + "/demo.lua' 2>&1";
-  Played played;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return played;
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  const int raw = pclose(pipe);
-  played.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) played.lines.push_back(line);
-  return played;
+  const sandboxrun::CRunFolder folder;
+  const sandboxrun::RunResult result = folder.Run(
+      PET_SANDBOX, {"--lib", MENAGERIE2_LIBRARY, std::string(SESSIONS_DIR) + "/demo.lua"});
+  return {result.status, sandboxrun::Lines(result.out + result.err)};
 }
 
 TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
