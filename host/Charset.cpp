@@ -2,12 +2,18 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace host {
 namespace {
 
-// One iconv descriptor for the length of one conversion.
+// One iconv descriptor for one direction, opened on first use and kept for
+// the life of the process (opening one costs far more than a line of text).
+// A descriptor keeps a shift state between calls, so one conversion at a time
+// holds it; the host converts on its own thread, and the lock only keeps a
+// second thread (a test's, a script's) from mixing into a conversion.
 class CConverter {
  public:
   CConverter(const char* to, const char* from, bool fromUtf8)
@@ -18,9 +24,9 @@ class CConverter {
   CConverter(const CConverter&) = delete;
   CConverter& operator=(const CConverter&) = delete;
 
-  bool Usable() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
   std::string Convert(std::string_view text) {
+    if (!Usable()) return std::string(text);  // no converter installed: pass through
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::string out;
     char buffer[256];
     char* in = const_cast<char*>(text.data());
@@ -38,10 +44,13 @@ class CConverter {
       SkipCharacter(&in, &inLeft);
       iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     }
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // the next text starts afresh
     return out;
   }
 
  private:
+  bool Usable() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
   // Skips one byte; in UTF-8 also the continuation bytes that follow it.
   void SkipCharacter(char** in, size_t* inLeft) const {
     ++*in;
@@ -54,17 +63,28 @@ class CConverter {
 
   iconv_t m_cd;
   bool m_fromUtf8;
+  std::mutex m_mutex;
 };
 
-std::string ConvertText(const char* to, const char* from, bool fromUtf8, std::string_view text) {
-  CConverter converter(to, from, fromUtf8);
-  if (!converter.Usable()) return std::string(text);  // no converter installed: pass through
-  return converter.Convert(text);
+// Both encodings write the 7-bit characters as ASCII does: such a text is
+// the same in either.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
 
-std::string GbkToUtf8(std::string_view gbk) { return ConvertText("UTF-8", "GBK", false, gbk); }
-std::string Utf8ToGbk(std::string_view utf8) { return ConvertText("GBK", "UTF-8", true, utf8); }
+std::string GbkToUtf8(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
+  static CConverter converter("UTF-8", "GBK", false);
+  return converter.Convert(gbk);
+}
+
+std::string Utf8ToGbk(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  static CConverter converter("GBK", "UTF-8", true);
+  return converter.Convert(utf8);
+}
 
 }  // namespace host

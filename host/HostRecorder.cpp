@@ -107,37 +107,42 @@ void CHostRecorder::Emit(const std::string& line) {
   if (m_sink) m_sink(line);
 }
 
+template <class BuildLine>
+void CHostRecorder::EmitBuilt(BuildLine buildLine) {
+  if (m_sink) m_sink(buildLine());
+}
+
 void CHostRecorder::RecordSend(int message, const void* body, std::size_t size) {
   SentRequest request{
       message, body != nullptr ? std::string(static_cast<const char*>(body), size) : std::string()};
-  Emit(FormatSendLine(request.message, request.body));
+  EmitBuilt([&request] { return FormatSendLine(request.message, request.body); });
   m_sent.push_back(std::move(request));
 }
 
 void CHostRecorder::RecordFired(const FiredEvent& event) {
-  Emit(FormatFireLine(event));
+  EmitBuilt([&event] { return FormatFireLine(event); });
   m_fired.push_back(event);
 }
 
 void CHostRecorder::RecordUIEvent(int number, std::string text) {
-  Emit(Line("uievent " + std::to_string(number), Text(text)));
+  EmitBuilt([&] { return Line("uievent " + std::to_string(number), Text(text)); });
   m_uiEvents.push_back({number, std::move(text)});
 }
 
 void CHostRecorder::RecordReminder(int number, std::string text) {
-  Emit(Line("remind " + std::to_string(number), Text(text)));
+  EmitBuilt([&] { return Line("remind " + std::to_string(number), Text(text)); });
   m_reminders.push_back({number, std::move(text)});
 }
 
 void CHostRecorder::RecordDialog(std::string text, std::string title, DialogAnswer onAnswer) {
-  Emit(Line(Line("dialog", Text(title)) + " |", Text(text)));
+  EmitBuilt([&] { return Line(Line("dialog", Text(title)) + " |", Text(text)); });
   const bool question = static_cast<bool>(onAnswer);
   if (question) m_openQuestions.push_back(std::move(onAnswer));
   m_dialogs.push_back({std::move(text), std::move(title), question});
 }
 
 void CHostRecorder::RecordLog(std::string line) {
-  Emit(Line("log", Text(line)));
+  EmitBuilt([&] { return Line("log", Text(line)); });
   m_logs.push_back(std::move(line));
 }
 
@@ -152,9 +157,13 @@ void CHostRecorder::SetTrace(const std::string& kind, bool on) {
     m_traced.erase(kind);
 }
 
-void CHostRecorder::RecordLine(const std::string& head, std::string_view text) {
-  Emit(Line(head, Text(text)));
-  m_lines.push_back(Line(head, std::string(text)));
+void CHostRecorder::RecordLine(std::string head, std::string_view text) {
+  EmitBuilt([&] { return Line(head, Text(text)); });
+  if (!text.empty()) {
+    head += ' ';
+    head.append(text);
+  }
+  m_lines.push_back(std::move(head));
 }
 
 std::vector<SentRequest> CHostRecorder::TakeSent() { return TakeAll(&m_sent); }

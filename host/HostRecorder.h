@@ -6,7 +6,8 @@
 // recorder keeps one list per kind for scripts and tests (taken and emptied
 // by the Take operations) and writes every observation, as it happens, as one
 // transcript line to the sink. Lists keep the raw bytes; only the transcript
-// turns GBK texts into UTF-8 (unless it is raw).
+// turns GBK texts into UTF-8 (unless it is raw). Without a sink no transcript
+// line is built at all: the lists alone cost little.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +70,9 @@ class CHostRecorder {
 
   // Transcript lines go to the sink from now on; none are written without one.
   void SetTranscript(LineSink sink, bool raw);
+  // True while a sink takes transcript lines: a service that builds a line of
+  // its own for EmitLine builds it only then.
+  bool Transcribing() const { return static_cast<bool>(m_sink); }
 
   void RecordSend(int message, const void* body, std::size_t size);
   void RecordFired(const FiredEvent& event);
@@ -82,7 +86,7 @@ class CHostRecorder {
   // item containers, the tables, drawing): `head` as it stands, then, after
   // one space, the text (GBK shown as UTF-8 unless raw) when it is not empty.
   // The list keeps head and raw text.
-  void RecordLine(const std::string& head, std::string_view text = {});
+  void RecordLine(std::string head, std::string_view text = {});
   // A question that is not a dialog (a reminder that asks for confirmation):
   // it waits, with the dialogs' questions and in the same order, for
   // AnswerOldestDialog.
@@ -114,6 +118,9 @@ class CHostRecorder {
 
  private:
   void Emit(const std::string& line);
+  // Builds the line (a callable answering it) only when a sink takes it.
+  template <class BuildLine>
+  void EmitBuilt(BuildLine buildLine);
   std::string Text(std::string_view text) const { return TranscriptText(text, m_raw); }
 
   LineSink m_sink;

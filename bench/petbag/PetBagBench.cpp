@@ -1,13 +1,25 @@
-// A full pet list of five pets (message 8, record type 0x21) through the
-// host's dispatch: each pet becomes a pet item, a new pet module replaces the
-// one of its index, the grids fill the skill and band cells, and the last
-// pet's UI event 76 ends the message. Every iteration replaces all five
-// modules, as a server's repeated list does.
+// The pet bag's handling of a full five-pet list message (message 8, record
+// type 0x21) through the host's dispatch: each pet becomes a pet item, a new
+// pet module replaces the one of its index, the grids fill the skill and band
+// cells, and the last pet's UI event 76 ends the message. Every iteration
+// replaces all five modules, as a server's repeated list does. A second
+// benchmark writes one pet's skill grid alone (its record, six skill cells
+// and two band cells, each through a new host item).
+//
+// Both run a fixed number of iterations, so that a run under callgrind
+// divides evenly: with
+//   valgrind --tool=callgrind --toggle-collect='*CModuleHost::Dispatch*'
+//            petbag_bench --benchmark_filter=FivePet
+// the collected instructions over 2,001 messages (one before the loop) are
+// the cost of one message; likewise '*CPetPackLogic::UpdatePetSkillGrid*'
+// over the grid benchmark's 20,000 calls.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "HostService.h"
+#include "IPetPackLogic.h"
 #include "ModuleHost.h"
 #include "PetBagMessages.h"
 
@@ -16,6 +28,8 @@ namespace {
 constexpr int kWolfCub = 21100001;
 constexpr int kFireSprite = 21100002;
 constexpr int kStoneTurtle = 21300001;
+constexpr int kListIterations = 2000;
+constexpr int kGridIterations = 20000;
 
 bagtest::Body FivePets() {
   return bagtest::PetListMessage(
@@ -26,26 +40,31 @@ bagtest::Body FivePets() {
        {70000005, 4, kFireSprite, 1, "Cinder", 60, {31000201, 31000203}}});
 }
 
-void BM_FivePetListMessage(benchmark::State& state) {
-  host::CModuleHost host;
+// A started host whose bag holds the five pets.
+bool StartWithFivePets(host::CModuleHost& host, benchmark::State& state) {
   std::string error;
   if (!host.World().Loaded() || !host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) {
     state.SkipWithError(("cannot set up the host: " + error + host.World().LoadError()).c_str());
-    return;
+    return false;
   }
   host.CreateLibraryModules();
   host.Start();
   bagtest::Body body = FivePets();
-  const auto dispatch = [&host, &body] {
-    return host.Dispatch(2700, 8, 0, reinterpret_cast<EventParam>(body.data()),
-                         static_cast<EventParam>(body.size()));
-  };
-  dispatch();  // the bag holds five pets from here on
+  host.Dispatch(2700, 8, 0, reinterpret_cast<EventParam>(body.data()),
+                static_cast<EventParam>(body.size()));
   host.Recorder().TakeUIEvents();
   host.Recorder().TakeLines();
+  return true;
+}
+
+void BM_FivePetListMessage(benchmark::State& state) {
+  host::CModuleHost host;
+  if (!StartWithFivePets(host, state)) return;
+  bagtest::Body body = FivePets();
   std::size_t uiEvents = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(dispatch());
+    benchmark::DoNotOptimize(host.Dispatch(2700, 8, 0, reinterpret_cast<EventParam>(body.data()),
+                                           static_cast<EventParam>(body.size())));
     state.PauseTiming();
     uiEvents += host.Recorder().TakeUIEvents().size();
     host.Recorder().TakeLines();
@@ -55,9 +74,33 @@ void BM_FivePetListMessage(benchmark::State& state) {
   if (uiEvents != 5 * static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("the list did not end in five UI events per message");
   state.SetItemsProcessed(state.iterations() * 5);
-  state.counters["pets"] = 5;
 }
-BENCHMARK(BM_FivePetListMessage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FivePetListMessage)->Unit(benchmark::kMicrosecond)->Iterations(kListIterations);
+
+void BM_UpdatePetSkillGrid(benchmark::State& state) {
+  host::CModuleHost host;
+  if (!StartWithFivePets(host, state)) return;
+  auto* bag =
+      ServiceFromModule<IPetPackLogic>(host.Registry().FindModule("Menagerie2.PetPackLogic"));
+  if (bag == nullptr) {
+    state.SkipWithError("no pet bag");
+    return;
+  }
+  const SkillGridBlock grid =
+      bagtest::MakeRecord({70000004, 3, kWolfCub, 1, "Fang", 33, {31000101, 31000102, 31000103}})
+          .data.skillGrid;
+  int index = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bag->UpdatePetSkillGrid(index, grid, 0, 0));
+    index = (index + 1) % 5;
+    if (index == 0) {
+      state.PauseTiming();
+      host.Recorder().TakeLines();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_UpdatePetSkillGrid)->Unit(benchmark::kMicrosecond)->Iterations(kGridIterations);
 
 }  // namespace
 

@@ -53,10 +53,12 @@ int CHostControl::GetRect(UIRect* out) {
 int CHostControl::SendMessage(const UIMessage* message) {
   if (message == nullptr) return -1;
   ControlMessage kept{message->code, message->second, message->value, TextOrEmpty(message->text)};
-  std::string line = "uimessage " + m_recorder.TranscriptTextOf(m_path) + " " +
-                     std::to_string(kept.code) + " " + NumberText(kept.value);
-  if (!kept.text.empty()) line += " " + m_recorder.TranscriptTextOf(kept.text);
-  m_recorder.EmitLine(line);
+  if (m_recorder.Transcribing()) {
+    std::string line = "uimessage " + m_recorder.TranscriptTextOf(m_path) + " " +
+                       std::to_string(kept.code) + " " + NumberText(kept.value);
+    if (!kept.text.empty()) line += " " + m_recorder.TranscriptTextOf(kept.text);
+    m_recorder.EmitLine(line);
+  }
   m_messages.push_back(std::move(kept));
   return 0;
 }

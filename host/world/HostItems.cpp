@@ -1,6 +1,7 @@
 #include "HostItems.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "PetRecords.h"
@@ -206,7 +207,16 @@ CHostItem* CItemContainer::Holding(const IItem* item) const {
 }
 
 std::string CItemContainer::PlaceText(int cell) const {
-  return std::to_string(m_def.number) + " " + std::to_string(m_row) + " " + std::to_string(cell);
+  // Written for every item line: one string, no temporaries.
+  std::string text;
+  text.reserve(3 * 12);
+  for (const int number : {m_def.number, m_row, cell}) {
+    if (!text.empty()) text.push_back(' ');
+    char digits[12];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+    text.append(digits, written.ptr);
+  }
+  return text;
 }
 
 std::unique_ptr<CHostItem> CItemContainer::Detach(CHostItem* item) {

@@ -28,8 +28,9 @@ class CWorldJournal {
   void Line(std::string_view text, const Words&... words) {
     if (m_muted) return;
     std::string head;
+    head.reserve(kHeadRoom);
     (Append(&head, words), ...);
-    m_recorder.RecordLine(head, text);
+    m_recorder.RecordLine(std::move(head), text);
   }
   // One draw call into the display's list; nothing without a display.
   void Draw(std::string op, std::vector<DrawField> fields, const char* textName = nullptr,
@@ -55,6 +56,9 @@ class CWorldJournal {
       head->append(std::string_view(word));
     }
   }
+
+  // Most lines' words fit in this much, so the head is allocated once.
+  static constexpr std::size_t kHeadRoom = 64;
 
   CHostRecorder& m_recorder;
   CDisplayService* m_display = nullptr;
