@@ -123,6 +123,8 @@ const PetSystemGlobals& GetPetSystemGlobals() { return Globals(); }
 
 bool PetSystemReady() { return Globals().ready != 0; }
 
+void ClearPetSystemGlobals() { Globals() = PetSystemGlobals(); }
+
 const char* PetTableFilePath(int index) {
   if (index < 0 || index >= kPetTableFileCount) return nullptr;
   if (index == kScrambledPetTableFile) return TEXT(PetFileSkillRecords);
@@ -131,6 +133,7 @@ const char* PetTableFilePath(int index) {
 
 int InitPetSystemGlobals(const void* trigger, IKernel* kernel) {
   if (trigger == nullptr) return 0;
+  ClearPetSystemGlobals();
   PetSystemGlobals& globals = Globals();
   globals.kernel = kernel;
   if (kernel == nullptr) return 0;
@@ -257,8 +260,6 @@ bool ReleasePetModule(IModule* petModule, PetActorOf actorOf) {
 }  // namespace petsystem_detail
 
 namespace petsystem_testing {
-
-void ResetPetSystemGlobals() { Globals() = PetSystemGlobals(); }
 
 void ResetParamTable() { ParamStack().clear(); }
 

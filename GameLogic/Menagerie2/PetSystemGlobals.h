@@ -6,8 +6,14 @@
 //
 // Rules:
 //  - None of the pointers is owned here; all start null and the ready flag 0.
-//    InitPetSystemGlobals fills them; nothing clears them (the stop event
-//    leaves them as they are), and a second start replaces them.
+//    InitPetSystemGlobals fills them, each start afresh: a start whose
+//    look-ups fail leaves everything null and the flag 0, never the values of
+//    an earlier start. ClearPetSystemGlobals, run when the pet-system module
+//    ends, puts them back as at load, so that a later host that creates and
+//    starts the modules again in the same process finds nothing of the one
+//    before. (The stop event leaves them: the pet bag releases its pet
+//    modules through them at its own stop, which comes after the pet
+//    system's.)
 //  - The ready flag is set once every service and every resource file was
 //    found. Before that the pickers and CreatePetModuleInstance answer null
 //    and ReleasePetModuleInstance false, so no pet module exists before the
@@ -59,8 +65,13 @@ const char* PetTableFilePath(int index);
 // event as the trigger and its kernel: finds the services, loads the sixteen
 // files through the table loader (keeping the handles), and once everything
 // was found sets ParamTable key 1 from the hero (when there is one) and the
-// ready flag. Nothing happens for a null trigger or kernel. Always 0.
+// ready flag. Nothing happens for a null trigger; anything else first forgets
+// what an earlier start found. Always 0.
 int InitPetSystemGlobals(const void* trigger, IKernel* kernel);
+
+// The module-wide values as at load: no host pointers, no file handles, the
+// ready flag 0. ParamTable is not touched.
+void ClearPetSystemGlobals();
 
 // The level-growth record of the pet-system start-up: the record loader found
 // under "RecordLoader" in the registry hands its record to the attribute
@@ -131,8 +142,7 @@ bool ReleasePetModuleInstance(TPet* pet) {
       pet, [](IModule* module) { return ServiceFromModule<TPet>(module)->GetActor(); });
 }
 
-// For tests only: the module-wide values and the parameter table as at load.
+// For tests only: the parameter table as at load.
 namespace petsystem_testing {
-void ResetPetSystemGlobals();
 void ResetParamTable();
 }  // namespace petsystem_testing

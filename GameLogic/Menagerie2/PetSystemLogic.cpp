@@ -83,7 +83,16 @@ MENAGERIE2_FACTORY(CreatePetSystemLogic) {
 
 CPetSystemLogic::CPetSystemLogic() : CSingleton<CPetSystemLogic>(this) {}
 
-CPetSystemLogic::~CPetSystemLogic() = default;
+// The module-wide values point into the host that started this module: they
+// go with it, so that a later host in the same process starts from nothing.
+CPetSystemLogic::~CPetSystemLogic() {
+  if (m_pSingleton == this) ForgetStartUp();
+}
+
+void CPetSystemLogic::ForgetStartUp() {
+  ClearPetSystemGlobals();
+  LoadAttrGrowthTable(nullptr);
+}
 
 IModuleRegistry* CPetSystemLogic::Registry() const {
   IKernel* kernel = GetKernel();
@@ -94,6 +103,8 @@ IModuleRegistry* CPetSystemLogic::Registry() const {
 // Start and stop
 
 int CPetSystemLogic::OnStart(CKernelEvent* event) {
+  // A start that stops half-way must not leave an earlier start's values.
+  ForgetStartUp();
   IModuleRegistry* registry = Registry();
   if (registry == nullptr) return 0;
 

@@ -95,6 +95,9 @@ class CPetSystemLogic : public TModuleHelper<IPetSystem>,
 
  private:
   IModuleRegistry* Registry() const;
+  // Drops what the start-up found (the module-wide values and the attribute
+  // engine's level-growth record and record loader).
+  static void ForgetStartUp();
 
   IModule* m_pActivedPet = nullptr;     // "Menagerie2.ActivedPet"
   IModule* m_pSelectedPet = nullptr;    // "Menagerie2.SelectedPet"

@@ -333,7 +333,6 @@ INSTANTIATE_TEST_SUITE_P(Grids, SkillChangeReminders, ::testing::ValuesIn(kSkill
 // start up without it, so the pets here are pet items without modules.)
 class NoRemindSystemTest : public PetBagHostTest {
  protected:
-  bool OwnLibraryCopy() const override { return true; }
   void BeforeStart() override {
     m_host.Registry().RegisterService(kServiceKeyRemindSystem, nullptr);
   }

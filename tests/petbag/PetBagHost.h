@@ -13,13 +13,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,35 +72,18 @@ class PetBagHostTest : public ::testing::Test {
   // Runs after the modules are made and before they start: a test takes a
   // service off the registry or puts a stand-in in its place here.
   virtual void BeforeStart() {}
-  // The pet system's module-wide values live as long as the loaded library,
-  // and a process may still hold the library of an earlier test's host (the
-  // sanitizer runtimes keep it). A test whose start-up must not find them
-  // from before loads a copy of its own.
-  virtual bool OwnLibraryCopy() const { return false; }
-
-  void TearDown() override {
-    if (!m_copy.empty()) {
-      std::remove(m_copy.c_str());
-      rmdir(m_copyDir.c_str());
-    }
-  }
 
   void SetUp() override {
     ASSERT_TRUE(m_host.World().Loaded()) << m_host.World().LoadError();
     std::string error;
-    std::string library = MENAGERIE2_LIBRARY;
-    if (OwnLibraryCopy()) {
-      char pattern[] = "/tmp/petbag-test-XXXXXX";
-      ASSERT_NE(mkdtemp(pattern), nullptr);
-      m_copyDir = pattern;
-      m_copy = m_copyDir + "/libmenagerie2.so";
-      std::ifstream in(library, std::ios::binary);
-      std::ofstream out(m_copy, std::ios::binary);
-      out << in.rdbuf();
-      ASSERT_TRUE(out.good());
-      library = m_copy;
-    }
-    ASSERT_TRUE(m_host.LoadLibrary(library, &error)) << error;
+    ASSERT_TRUE(m_host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) << error;
+    CreateAndStart();
+  }
+
+  // Makes the library's modules, lets BeforeStart change the registry, and
+  // starts them; the log begins empty. Also a host's second life, after
+  // Release().
+  void CreateAndStart() {
     m_host.CreateLibraryModules();
     BeforeStart();
 
@@ -222,9 +202,6 @@ class PetBagHostTest : public ::testing::Test {
   IItemLogic* m_items = nullptr;
 
  private:
-  std::string m_copyDir;
-  std::string m_copy;
-
   void Transcribe(const std::string& line) {
     if (line.rfind("item ", 0) == 0) {
       m_itemLines.push_back(line);

@@ -2,6 +2,7 @@
 // pets from the bag's and the protocol's events, the enter-world road with UI
 // event 174, the host notices, the usable pet-bar cells, the aptitude caps, a
 // record's attribute values, a start without a required service and the stop.
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -226,7 +227,6 @@ TEST_F(PetBagHostTest, ARecordsAttributesAreListedFromItsUnpackedForm) {
 
 class WithoutSkillService : public PetBagHostTest {
  protected:
-  bool OwnLibraryCopy() const override { return true; }
   void BeforeStart() override { m_host.Registry().RegisterService(kServiceKeySkillLogic, nullptr); }
 };
 
@@ -257,6 +257,84 @@ TEST_F(ThreePetsTest, AfterStopTheModuleNoLongerFollowsTheSelection) {
   Receive(kPetMsgEnterWorld, body);
   EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1"));
   EXPECT_EQ(m_system->GetSummonedPet(), Pet(0));
+}
+
+// ---- The modules' second life, the library still loaded -------------------------------
+
+// The host stops and releases every module, then makes and starts them again
+// without unloading the library. The second time the skill service is
+// missing, so the pet system's start-up does not run: nothing that the first
+// start found may still make pet modules.
+class SecondLifeWithoutSkillService : public ThreePetsTest {
+ protected:
+  void BeforeStart() override {
+    if (m_secondLife) m_host.Registry().RegisterService(kServiceKeySkillLogic, nullptr);
+  }
+  bool m_secondLife = false;
+};
+
+TEST_F(SecondLifeWithoutSkillService, FindsNothingOfTheFirstStart) {
+  m_host.Stop();
+  m_host.ReleaseAll();
+  ASSERT_THAT(Children(), IsEmpty());
+  m_secondLife = true;
+  CreateAndStart();
+  ASSERT_FALSE(HasFatalFailure());
+
+  List({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {kSkillBite}}});
+
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 76"));
+  EXPECT_EQ(Pet(0), nullptr);
+  EXPECT_THAT(Children(), IsEmpty());
+  EXPECT_EQ(m_system->GetSelectedPet(), nullptr);
+}
+
+// Two hosts in turn in one process, on one loaded library (held here, so
+// that the first host's end does not unload it).
+class HostsInTurn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_library = dlopen(MENAGERIE2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(m_library, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (m_library != nullptr) dlclose(m_library);
+  }
+
+  // A host that makes and starts the modules (without the skill service when
+  // asked), lists one pet and reports whether a pet module was made for it
+  // in its own group.
+  static bool ListedPetGetsAModule(bool withSkillService) {
+    host::CModuleHost host;
+    std::string error;
+    if (!host.World().Loaded() || !host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) {
+      ADD_FAILURE() << error << host.World().LoadError();
+      return false;
+    }
+    host.CreateLibraryModules();
+    const ModuleFactory createPet = host.Library()->Factory(host::kPetFactory);
+    host.Group().RegisterChildClass(host::kPetChildClass, {{host::kPetModuleKey, createPet}});
+    if (!withSkillService) host.Registry().RegisterService(kServiceKeySkillLogic, nullptr);
+    host.Start();
+    Body body = PetListMessage({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {kSkillBite}}});
+    host.Dispatch(2700, kPetMsgReply, 0, reinterpret_cast<EventParam>(body.data()),
+                  static_cast<EventParam>(body.size()));
+    auto* bag =
+        ServiceFromModule<IPetPackLogic>(host.Registry().FindModule("Menagerie2.PetPackLogic"));
+    IPet* pet = bag != nullptr ? bag->GetPet(0, kPetKindOwn) : nullptr;
+    const bool inThisGroup = pet != nullptr && host.Group().Children().size() == 1;
+    return inThisGroup;
+  }
+
+  void* m_library = nullptr;
+};
+
+TEST_F(HostsInTurn, EachStartsFromNothingOfTheOneBefore) {
+  EXPECT_TRUE(ListedPetGetsAModule(true));
+  // The pet system of this host does not start up: the first host's group,
+  // gone with it, must not be used to make the pet's module.
+  EXPECT_FALSE(ListedPetGetsAModule(false));
+  EXPECT_TRUE(ListedPetGetsAModule(true));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(ParamTableTest, ASetBeforeAnyReadStillStartsFromTheDefaults) {
 class StartedSystemTest : public ::testing::Test {
  public:
   StartedSystemTest() : group(calls), actorMgr(calls) {
-    petsystem_testing::ResetPetSystemGlobals();
+    ClearPetSystemGlobals();
     petsystem_testing::ResetParamTable();
     kernel.registry = &root;
     root.PutGroup("Menagerie2", &group);
@@ -76,7 +76,7 @@ class StartedSystemTest : public ::testing::Test {
     heroStates.cast = &heroCast;
   }
   ~StartedSystemTest() override {
-    petsystem_testing::ResetPetSystemGlobals();
+    ClearPetSystemGlobals();
     petsystem_testing::ResetParamTable();
   }
 
@@ -194,7 +194,7 @@ TEST_F(GroupPickTest, ChoosesByValueOrTheSelectedTarget) {
     members.clear();
     castGroup.members.clear();
     actorMgr.known.clear();
-    petsystem_testing::ResetPetSystemGlobals();
+    ClearPetSystemGlobals();
     Members(c.values);
     actorMgr.selectedTarget = c.selected;
     Start();

@@ -37,7 +37,7 @@ const std::vector<std::string> kFilesInLoadOrder = {
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest() : group(calls), actorMgr(calls) {
-    petsystem_testing::ResetPetSystemGlobals();
+    ClearPetSystemGlobals();
     petsystem_testing::ResetParamTable();
     kernel.registry = &root;
     root.PutGroup("Menagerie2", &group);
@@ -49,7 +49,7 @@ class StartupTest : public ::testing::Test {
     actorMgr.hero = &hero;
   }
   ~StartupTest() override {
-    petsystem_testing::ResetPetSystemGlobals();
+    ClearPetSystemGlobals();
     petsystem_testing::ResetParamTable();
   }
 
@@ -286,6 +286,34 @@ TEST_F(StartupTest, ALaterCompleteStartMakesItReady) {
   root.Put("SkillEngine", &skillEngine);
   Start();
   EXPECT_TRUE(PetSystemReady());
+}
+
+// A start whose look-ups fail after a complete one (as for a host that made
+// the modules again): nothing the first start found is left, not even the
+// ready flag, so no pet module is made through it.
+TEST_F(StartupTest, AFailedStartLeavesNothingOfAnEarlierOne) {
+  Start();
+  ASSERT_TRUE(PetSystemReady());
+  FakeKernel laterKernel;
+  FakeRootRegistry laterRoot;
+  laterKernel.registry = &laterRoot;
+  laterRoot.Put("ActorSystem.ActorMgr", &actorMgr);
+
+  EXPECT_EQ(InitPetSystemGlobals(&startEvent, &laterKernel), 0);
+
+  EXPECT_FALSE(PetSystemReady());
+  EXPECT_EQ(Globals().kernel, &laterKernel);
+  EXPECT_EQ(Globals().moduleGroup, nullptr);
+  EXPECT_EQ(Globals().requiredService, nullptr);
+  EXPECT_EQ(Globals().actorGroups, nullptr);
+  EXPECT_EQ(Globals().tableLoader, nullptr);
+  for (const PetTableHandle& handle : Globals().tables) EXPECT_EQ(handle.table, nullptr);
+  EXPECT_EQ(CreatePetModuleInstance<FakePet>(), nullptr);
+  EXPECT_TRUE(calls.empty());
+
+  ClearPetSystemGlobals();
+  EXPECT_EQ(Globals().kernel, nullptr);
+  EXPECT_EQ(Globals().actorMgr, nullptr);
 }
 
 // ---------------------------------------------------------------------------
