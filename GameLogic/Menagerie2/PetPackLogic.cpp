@@ -186,7 +186,14 @@ void CPetPackLogic::OnPetListed(PetRecord record) {
   // otherwise leave the old pet item in place and give it this record's grid.)
   if (!IsPetBagIndex(index) || !IsWritableRecord(record)) return;
 
-  SetPetItemCell(&record, PetContainerOf(kPetKindOwn, kPetColumnBag), kItemKindPet, kPetState1, 0);
+  // An entry whose pet item was not put in place (the host made no item for
+  // its type) leaves the index as it was: the cell still holds the old pet,
+  // which must neither get a fresh module nor this record's grid.
+  if (SetPetItemCell(&record, PetContainerOf(kPetKindOwn, kPetColumnBag), kItemKindPet, kPetState1,
+                     0) == 0) {
+    FireWindowEvent(kPetKindOwn);
+    return;
+  }
   if (IPet* pet = MakePetModule(index)) {
     // The new module takes over before the old one goes, so the index never
     // reads as empty.

@@ -6,6 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <vector>
+
 #include "PetBagHost.h"
 
 namespace bagtest {
@@ -90,6 +94,28 @@ TEST_F(ThreePetsTest, ReListingAnIndexReplacesItsModuleAndSelectsTheNewOne) {
   EXPECT_EQ(Types(kSkillCells[0], 1),
             (std::vector<int>{static_cast<int>(kSkillRend), 0, 0, 0, 0, 0}));
   EXPECT_EQ(Types(kBandCells[0], 1), (std::vector<int>{31000101, 34100000}));
+}
+
+// The host makes no item for a type id of 0: the entry's pet is not put in
+// place, so the old pet of the index keeps its item, module, record and skill
+// cells; only the windows refresh.
+TEST_F(ThreePetsTest, AnEntryWhosePetItemIsNotMadeLeavesItsIndexAsItWas) {
+  IPet* old = Pet(1);
+  const PetRecord oldRecord = RecordOf(Item(kBag[0], 0, 1));
+  const std::vector<int> oldSkills = Types(kSkillCells[0], 1);
+  const std::vector<int> oldBand = Types(kBandCells[0], 1);
+  const std::set<int> children = Children();
+
+  List({{70000009, 1, 0, 1, "Nobody", 12, {kSkillRend, kSkillGuard}}});
+
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 76"));
+  EXPECT_EQ(Pet(1), old);
+  EXPECT_EQ(Children(), children);
+  EXPECT_EQ(Types(kBag[0], 0)[1], kFireSprite);
+  const PetRecord now = RecordOf(Item(kBag[0], 0, 1));
+  EXPECT_EQ(std::memcmp(&now, &oldRecord, sizeof now), 0);
+  EXPECT_EQ(Types(kSkillCells[0], 1), oldSkills);
+  EXPECT_EQ(Types(kBandCells[0], 1), oldBand);
 }
 
 TEST_F(ThreePetsTest, ARemovalEmptiesTheIndexAndSelectsTheFirstRemainingPet) {
