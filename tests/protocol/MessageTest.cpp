@@ -523,6 +523,22 @@ TEST_F(PublisherTest, PetListCountCutToTheEntriesInTheBody) {
                            "OnPetListed id=2 bag=1 type=11 presence=1"}));
 }
 
+TEST_F(PublisherTest, WearCountCutToTheEntriesInTheBody) {
+  CBody body = ReplyHead(1);
+  body.Put<std::uint8_t>(prototest::RecordAt(0), 0x24)
+      .Put<std::int8_t>(RecordBodyAt(0), 40)
+      .Put(RecordBodyAt(0) + 1, MakePet(9001, 3, 700))
+      .Put<std::int8_t>(RecordBodyAt(0) + 1 + 179, 4)
+      .Put(RecordBodyAt(0) + 1 + 180, MakePet(9002, 5, 701))
+      .Put<std::int8_t>(RecordBodyAt(0) + 1 + 180 + 179, 1)
+      .Put(RecordBodyAt(0) + 1 + 2 * 180, MakePet(9003, 0, 702))
+      .Size(RecordBodyAt(0) + 1 + 2 * 180 + 179);  // a third entry without its bag index
+  host.Receive(8, body);
+  EXPECT_EQ(host.log,
+            (Log{"OnPetWear 4 id=9001 bag=3 type=700 presence=1",
+                 "OnPetWear 1 id=9002 bag=5 type=701 presence=1", "fire 5200 24 0 0 0 0"}));
+}
+
 // A full record holds 60 pet-list entries and 59 wear entries, whatever the
 // count says.
 TEST_F(PublisherTest, CountsCutToTheRoomOfARecord) {
