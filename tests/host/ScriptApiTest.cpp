@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BytePack.h"
@@ -152,6 +153,48 @@ TEST_F(ScriptApi, Utf8AndGbkConvertBothWaysAndMarkWhatCannotBe) {
                             "b"),
             "a?b");  // an emoji has no GBK form
   EXPECT_EQ(host::GbkToUtf8("cut\xc4"), "cut?");
+}
+
+// One converter per direction serves the whole process: a text cut short
+// leaves nothing for the next one, and threads converting at once each get
+// their own text back.
+TEST(Charset, TheSharedConvertersCarryNothingOverAndServeSeveralThreads) {
+  EXPECT_EQ(host::GbkToUtf8("cut\xc4"), "cut?");
+  EXPECT_EQ(host::GbkToUtf8(kGbkHello), kUtf8Hello);
+  EXPECT_EQ(host::Utf8ToGbk("cut\xe4\xbd"), "cut?");
+  EXPECT_EQ(host::Utf8ToGbk(kUtf8Hello), kGbkHello);
+
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (std::size_t t = 0; t < wrong.size(); ++t) {
+    threads.emplace_back([t, &wrong] {
+      const std::string gbk = std::string(kGbkHello) + std::to_string(t) + kGbkHello;
+      const std::string utf8 = std::string(kUtf8Hello) + std::to_string(t) + kUtf8Hello;
+      for (int i = 0; i < 500; ++i) {
+        wrong[t] += host::GbkToUtf8(gbk) != utf8;
+        wrong[t] += host::Utf8ToGbk(utf8) != gbk;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_THAT(wrong, ElementsAre(0, 0, 0, 0));
+}
+
+// Without a transcript sink the lists still keep every observation.
+TEST(Recorder, ListsAreKeptWithoutATranscript) {
+  host::CHostRecorder recorder;
+  recorder.RecordLine("item put 10 0 1", kGbkHello);
+  recorder.RecordUIEvent(76, "");
+  EXPECT_FALSE(recorder.Transcribing());
+  EXPECT_THAT(recorder.TakeLines(), ElementsAre(std::string("item put 10 0 1 ") + kGbkHello));
+  EXPECT_EQ(recorder.TakeUIEvents().size(), 1u);
+
+  std::vector<std::string> transcript;
+  recorder.SetTranscript([&transcript](const std::string& line) { transcript.push_back(line); },
+                         false);
+  recorder.RecordLine("item remove 10 0 1");
+  EXPECT_THAT(transcript, ElementsAre("item remove 10 0 1"));
+  EXPECT_THAT(recorder.TakeLines(), ElementsAre("item remove 10 0 1"));
 }
 
 TEST_F(ScriptApi, ClockAndFrameDriveTheTickCounter) {
