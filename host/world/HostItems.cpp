@@ -207,9 +207,9 @@ CHostItem* CItemContainer::Holding(const IItem* item) const {
 }
 
 std::string CItemContainer::PlaceText(int cell) const {
-  // Written for every item line: one string, no temporaries.
+  // Written for every item line: one string (short enough to need no heap),
+  // no temporaries.
   std::string text;
-  text.reserve(3 * 12);
   for (const int number : {m_def.number, m_row, cell}) {
     if (!text.empty()) text.push_back(' ');
     char digits[12];

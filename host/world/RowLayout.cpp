@@ -238,9 +238,14 @@ void PushRow(lua_State* L, const RowLayout& layout, std::string_view bytes) {
 bool LeadingKey(std::string_view row, int width, std::int64_t* key) {
   if ((width != 1 && width != 2 && width != 4) || row.size() < static_cast<std::size_t>(width))
     return false;
-  const PackItem item{width == 1 ? 'b' : width == 2 ? 'h' : 'i', static_cast<std::size_t>(width)};
-  std::size_t pos = 0;
-  *key = UnpackInteger(item, row, &pos);
+  // Every table lookup reads the key of each row it passes: little-endian,
+  // signed, read here directly.
+  std::uint32_t bits = 0;
+  for (int i = width - 1; i >= 0; --i)
+    bits = bits << 8 | static_cast<std::uint8_t>(row[static_cast<std::size_t>(i)]);
+  if (width == 1) *key = static_cast<std::int8_t>(bits);
+  if (width == 2) *key = static_cast<std::int16_t>(bits);
+  if (width == 4) *key = static_cast<std::int32_t>(bits);
   return true;
 }
 

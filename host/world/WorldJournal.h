@@ -7,6 +7,7 @@
 // only while a script traces "draw".
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ class CWorldJournal {
     if (!head->empty()) head->push_back(' ');
     if constexpr (std::is_same_v<T, bool>) {
       head->append(word ? "1" : "0");
+    } else if constexpr (std::is_integral_v<T>) {
+      char digits[24];
+      const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, word);
+      head->append(digits, written.ptr);
     } else if constexpr (std::is_arithmetic_v<T>) {
       head->append(std::to_string(word));
     } else {
