@@ -24,8 +24,10 @@
 //    so no two pets apply lists at the same time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "EventListener.h"
 #include "IPet.h"
@@ -48,6 +50,36 @@ class IResTemplateMgr;
 struct PetKindRow;
 
 namespace pet {
+
+// An ordered map from attribute id to value, kept as one sorted array: a
+// pet's maps hold a few dozen ids and are written afresh at every refresh,
+// where a node per id would cost an allocation each.
+class AttrMap {
+ public:
+  // Inserts the id or overwrites its value.
+  void Set(std::int32_t id, std::int32_t value) {
+    const auto at = LowerBound(id);
+    if (at != m_entries.end() && at->first == id)
+      at->second = value;
+    else
+      m_entries.insert(at, {id, value});
+  }
+  // The id's value, 0 when absent.
+  std::int32_t ValueOr0(std::int32_t id) const {
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), id, IdBelow);
+    return at != m_entries.end() && at->first == id ? at->second : 0;
+  }
+  void clear() { m_entries.clear(); }
+
+ private:
+  using Entry = std::pair<std::int32_t, std::int32_t>;
+  static bool IdBelow(const Entry& entry, std::int32_t id) { return entry.first < id; }
+  std::vector<Entry>::iterator LowerBound(std::int32_t id) {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), id, IdBelow);
+  }
+
+  std::vector<Entry> m_entries;
+};
 
 // The item containers of one source.
 struct PetContainers {
@@ -188,7 +220,7 @@ class CPet final : public TModuleHelper<IPet>, public CLogHelper {
   DECLARE_MESSAGE_MAP(CPet)
 
  private:
-  using AttrMap = std::map<std::int32_t, std::int32_t>;
+  using AttrMap = pet::AttrMap;
 
   int OnStart(CKernelEvent* event);
   int OnStop(CKernelEvent* event);

@@ -100,13 +100,10 @@ void CPet::LoadFromRecord(bool clearFirst) {
 
 void CPet::MergeInto(AttrMap& map, const AttrValueList& values) {
   const int count = AttrValueCount(values);
-  for (int i = 0; i < count; ++i) map[values.entries[i].id] = values.entries[i].value;
+  for (int i = 0; i < count; ++i) map.Set(values.entries[i].id, values.entries[i].value);
 }
 
-int CPet::MapValue(const AttrMap& map, int id) {
-  const auto found = map.find(id);
-  return found != map.end() ? found->second : 0;
-}
+int CPet::MapValue(const AttrMap& map, int id) { return map.ValueOr0(id); }
 
 // ---- Values to the actor ---------------------------------------------------------
 
