@@ -3,40 +3,76 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 # Extra runner options, e.g. DEMO_ARGS=--raw to see the GBK bytes.
 DEMO_ARGS  ?=
+# Warnings stop every build made from here; WERROR=OFF lets a newer
+# compiler's new warnings through.
+WERROR     ?= ON
+# Default bound of a test that sets none of its own.
+TEST_TIMEOUT ?= 60
 
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The plain build is what a user ships; the sanitized ones keep their symbols.
+RELEASE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DMENAGERIE_WERROR=$(WERROR)
+CHECK_FLAGS   ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMENAGERIE_WERROR=$(WERROR)
 
-.PHONY: deps build build-asan demo test fuzz clean
+# What the demo plays on: the module library, the platform stand-ins, the
+# asset library and the runner (the rest of the host comes with the runner).
+DEMO_TARGETS = menagerie2 platform assetdepot2 pet-sandbox
+
+CTEST = ctest --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j $(JOBS)
+
+# A fuzz log holding one of these failed, whatever the fuzzer's exit status.
+SANITIZER_REPORT = runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanitizer|ERROR: libFuzzer|WARNING: ThreadSanitizer
+
+.PHONY: deps demo-deps build build-asan build-tsan build-demo demo test fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
 
+demo-deps:
+	@./scripts/install-deps.sh --demo
+
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(RELEASE_FLAGS) -DMENAGERIE_TESTS=ON -DMENAGERIE_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DMENAGERIE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) $(CHECK_FLAGS) -DMENAGERIE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-demo: build
+# Only the suites of multi-threaded code, under ThreadSanitizer.
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) $(CHECK_FLAGS) -DMENAGERIE_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
+# Quiet: the whole output goes to a log, shown only when the build fails.
+build-demo: demo-deps
+	@mkdir -p $(BUILD)
+	@echo "Building the module library and the sandbox (log: $(BUILD)/demo-build.log)"
+	@{ cmake -S . -B $(BUILD) $(RELEASE_FLAGS) -DMENAGERIE_TESTS=OFF -DMENAGERIE_BENCH=OFF && \
+	   cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS); } >$(BUILD)/demo-build.log 2>&1 || \
+	 { tail -n 40 $(BUILD)/demo-build.log; echo "The build failed; the whole log: $(BUILD)/demo-build.log"; exit 1; }
+
+demo: build-demo
 	$(BUILD)/bin/pet-sandbox $(DEMO_ARGS) sessions/demo.lua
 
-test: build build-asan
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+test: build build-asan build-tsan
+	cd $(BUILD) && $(CTEST)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure --no-tests=error -j $(JOBS)
+	  $(CTEST)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 $(CTEST)
 
 # Every fuzz target runs for FUZZ_SECONDS on its seed corpus (if it has one).
+# Fails when no target was built, when a run fails, or when a log holds a
+# sanitizer report.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DMENAGERIE_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CHECK_FLAGS) -DMENAGERIE_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@set -e; for target in $(FUZZ_BUILD)/bin/fuzz_*; do \
+	@set -e; ran=0; for target in $(FUZZ_BUILD)/bin/fuzz_*; do \
 	  [ -x "$$target" ] || continue; \
 	  name=$$(basename $$target); \
 	  seeds=$$(ls -d fuzz/*/corpus/$$name 2>/dev/null | head -n 1); \
@@ -46,8 +82,13 @@ fuzz: deps
 	  if ! $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work $$seeds >$$log 2>&1; then \
 	    tail -n 60 $$log; echo "$$name FAILED"; exit 1; \
 	  fi; \
+	  if grep -E -m 5 '$(SANITIZER_REPORT)' $$log; then \
+	    echo "$$name FAILED: its log holds a sanitizer report ($$log)"; exit 1; \
+	  fi; \
 	  tail -n 8 $$log; \
-	done
+	  ran=$$((ran + 1)); \
+	done; \
+	if [ $$ran -eq 0 ]; then echo "No fuzz target was built"; exit 1; fi
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -548,9 +548,11 @@ std::vector<std::uint8_t> MetalibBuilder::Build() const {
   std::memcpy(header.strings, strings, sizeof strings);
   CopyName(header.name, sizeof header.name, name_, "metalib name");
 
-  std::vector<std::uint8_t> image(kHeaderSize);
+  // Sized once and filled in place: growing a header-sized vector by the data
+  // makes GCC's optimiser see a copy past the header's bounds.
+  std::vector<std::uint8_t> image(kHeaderSize + data.size());
   Store(image.data(), header);
-  image.insert(image.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), image.begin() + kHeaderSize);
   return image;
 }
 

@@ -65,7 +65,8 @@ class CReadingListener final : public TPetProtocolHandlerEventHelper,
     if (m == nullptr) return;
     if (m->count > static_cast<int>(kPetEnterWorldRoom)) Broken();
     for (int i = 0; i < m->count; ++i) sum += static_cast<unsigned>(m->entries[i].value);
-    sum += static_cast<unsigned>(m->x + m->y);
+    // Each coordinate is widened on its own: any two may sum past int.
+    sum += static_cast<std::int64_t>(m->x) + static_cast<std::int64_t>(m->y);
   }
 };
 
