@@ -79,7 +79,8 @@ fuzz: deps
 	  work=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$work; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
 	  log=$(FUZZ_BUILD)/$$name.log; \
-	  if ! $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work $$seeds >$$log 2>&1; then \
+	  if ! $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ_BUILD)/ $$work $$seeds >$$log 2>&1; then \
 	    tail -n 60 $$log; echo "$$name FAILED"; exit 1; \
 	  fi; \
 	  if grep -E -m 5 '$(SANITIZER_REPORT)' $$log; then \
