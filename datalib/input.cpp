@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "convert_internal.h"
@@ -466,6 +467,29 @@ class InputMachine {
 
 int EffectiveCutoff(int cutoff) { return cutoff == 0 ? INT_MAX : cutoff; }
 
+// Whether the top meta is a struct and every struct or union member, at any depth, leads to a
+// meta of the member's own kind. The readers know only those two kinds, so anything else is
+// refused before a byte is written rather than read as if it were a struct.
+bool ReadableMeta(const vex_meta* top) {
+  if (!vex_view::Meta(top).is_struct()) return false;
+  const vex_view::Lib lib(vex_view::Meta(top).lib());
+  std::unordered_set<const vex_meta*> seen{top};
+  std::vector<const vex_meta*> pending{top};
+  while (!pending.empty()) {
+    const vex_view::Meta meta(pending.back());
+    pending.pop_back();
+    for (int i = 0; i < meta.entry_count(); ++i) {
+      const EntryRecord record = meta.record(i);
+      if (!IsComposite(record.type)) continue;
+      const vex_meta* sub = lib.meta_at_offset(record.meta_offset);
+      const vex_view::Meta view(sub);
+      if (record.type == VEX_TYPE_UNION ? !view.is_union() : !view.is_struct()) return false;
+      if (seen.insert(sub).second) pending.push_back(sub);
+    }
+  }
+  return true;
+}
+
 bool UsableBuffer(const vex_host_data* data) {
   return data != nullptr && data->buffer != nullptr && data->size > 0;
 }
@@ -477,8 +501,8 @@ extern "C" {
 int vex_input_tree(const vex_meta* meta, vex_host_data* data, const vex_xml_element* root,
                    int cutoffVersion, int format) {
   if (meta == nullptr || root == nullptr || !UsableBuffer(data)) return VEX_ERR_BAD_ARGUMENT;
+  if (!ReadableMeta(meta)) return VEX_ERR_BAD_ARGUMENT;
   const vex_view::Meta view(meta);
-  if (view.is_union()) return VEX_ERR_BAD_ARGUMENT;
   const vex_xml_element* element = vex_xml_find_meta_element(root, view.name());
   if (element == nullptr) {
     data->size = 0;
@@ -494,6 +518,7 @@ int vex_input_tree(const vex_meta* meta, vex_host_data* data, const vex_xml_elem
 int vex_input_file(const vex_meta* meta, vex_host_data* data, const char* path, int cutoffVersion,
                    int format) {
   if (meta == nullptr || path == nullptr || !UsableBuffer(data)) return VEX_ERR_BAD_ARGUMENT;
+  if (!ReadableMeta(meta)) return VEX_ERR_BAD_ARGUMENT;
   const int cutoff = EffectiveCutoff(cutoffVersion);
   if (vex_view::Meta(meta).header().base_version > cutoff) {
     data->size = 0;

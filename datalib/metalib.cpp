@@ -70,6 +70,8 @@ class ImageChecker {
     if (!InArea(offset, kMetaHeaderSize)) return false;
     const auto meta = Load<MetaHeader>(data_ + offset);
     if (meta.entry_count < 0) return false;
+    // Every reader asks whether a meta is a union or a struct; a third answer has no reading.
+    if (meta.kind != kMetaUnion && meta.kind != kMetaStruct) return false;
     if (!InArea(offset,
                 kMetaHeaderSize + static_cast<std::int64_t>(meta.entry_count) * kEntrySize)) {
       return false;
@@ -111,7 +113,7 @@ class ImageChecker {
     if (entry.type == VEX_TYPE_UNION || entry.type == VEX_TYPE_STRUCT) {
       if (!meta_offsets_.count(entry.meta_offset)) return false;
       const auto sub = Load<MetaHeader>(data_ + entry.meta_offset);
-      if ((entry.type == VEX_TYPE_UNION) != (sub.kind == 0)) return false;
+      if (sub.kind != (entry.type == VEX_TYPE_UNION ? kMetaUnion : kMetaStruct)) return false;
       if (entry.type == VEX_TYPE_UNION && !IsWidth(entry.select_width)) return false;
     }
     if (entry.refer_width > 0 && !IsWidth(entry.refer_width)) return false;
@@ -242,8 +244,11 @@ const vex_entry* vex_get_entry_by_index(const vex_meta* meta, int index) {
 int vex_get_entry_by_id(int* outIndex, const vex_meta* meta, int id) {
   if (outIndex == nullptr || meta == nullptr) return VEX_ERR_BAD_ARGUMENT;
   const vex_view::Meta view(meta);
-  const int found =
-      view.header().kind != 0 ? view.FindStructEntryById(id) : view.SelectUnionEntry(id);
+  if (!view.is_struct() && !view.is_union()) {
+    *outIndex = -1;
+    return VEX_ERR_BAD_ARGUMENT;
+  }
+  const int found = view.is_struct() ? view.FindStructEntryById(id) : view.SelectUnionEntry(id);
   *outIndex = found;
   return found >= 0 ? 0 : -1;
 }

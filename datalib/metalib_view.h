@@ -64,7 +64,9 @@ class Meta {
   const char* name() const {
     return reinterpret_cast<const char*>(bytes_) + offsetof(vex_format::MetaHeader, name);
   }
-  bool is_union() const { return header_.kind == 0; }
+  // A meta of any other kind is neither: readers refuse it instead of guessing.
+  bool is_union() const { return header_.kind == vex_format::kMetaUnion; }
+  bool is_struct() const { return header_.kind == vex_format::kMetaStruct; }
   int size() const { return header_.explicit_size > 0 ? header_.explicit_size : header_.host_size; }
   int entry_count() const { return header_.entry_count; }
   const vex_entry* entry(int i) const {

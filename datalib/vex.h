@@ -117,7 +117,9 @@ enum {
 };
 
 /* Reads one instance of the struct meta from the XML data file at path into data. A cut-off
- * version of 0 means the highest; members added after it get their defaults. */
+ * version of 0 means the highest; members added after it get their defaults. A meta that is not
+ * a struct, or that holds a member whose meta is not of the member's kind, is refused with
+ * VEX_ERR_BAD_ARGUMENT before anything is written. */
 int vex_input_file(const vex_meta* meta, vex_host_data* data, const char* path, int cutoffVersion,
                    int format);
 
@@ -125,7 +127,8 @@ int vex_input_file(const vex_meta* meta, vex_host_data* data, const char* path, 
 int vex_get_entry_unit_size(const vex_entry* entry);
 /* The entry at index, null when out of range or for a null meta. */
 const vex_entry* vex_get_entry_by_index(const vex_meta* meta, int index);
-/* 0 found (outIndex set), -1 not found (outIndex -1), VEX_ERR_BAD_ARGUMENT for null arguments. */
+/* 0 found (outIndex set), -1 not found (outIndex -1), VEX_ERR_BAD_ARGUMENT for null arguments
+ * and for a meta that is neither a struct nor a union (outIndex -1). */
 int vex_get_entry_by_id(int* outIndex, const vex_meta* meta, int id);
 const vex_meta* vex_get_meta_by_name(const vex_metalib* lib, const char* name);
 int vex_get_meta_current_version(const vex_meta* meta);

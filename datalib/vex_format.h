@@ -89,12 +89,16 @@ struct MetaTableRecord {
 };
 static_assert(sizeof(MetaTableRecord) == 8, "meta table record");
 
+// The two kinds of meta.
+constexpr std::int32_t kMetaUnion = 0;
+constexpr std::int32_t kMetaStruct = 1;
+
 struct MetaHeader {
   std::uint32_t flags;
   std::int32_t builder4;
   std::int32_t base_version;
   std::int32_t current_version;
-  std::int32_t kind;  // 0 union, 1 struct
+  std::int32_t kind;  // kMetaUnion or kMetaStruct; no other value is valid
   std::int32_t length;
   std::int32_t packed_size;
   std::int32_t host_size;

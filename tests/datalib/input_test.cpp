@@ -626,6 +626,97 @@ TEST_F(InputTest, UnknownTypeIdsConvertNothing) {
   }
 }
 
+// ---- metas of a kind the readers do not know ----
+
+// The image used in place, as the compiled-in metalib is: the loader would refuse most of these
+// (see the load-time checks), but a caller may hand any meta straight to the input.
+struct KindCase {
+  const char* name;
+  int table_index;  // 0 Point, 1 Rec
+  std::int32_t kind;
+  int expected;
+};
+
+void PrintTo(const KindCase& row, std::ostream* out) { *out << row.name; }
+
+const KindCase kKindCases[] = {
+    {"top meta a union", 1, 0, VEX_ERR_BAD_ARGUMENT},
+    {"top meta a struct", 1, 1, 0},
+    {"top meta of kind 2", 1, 2, VEX_ERR_BAD_ARGUMENT},
+    {"top meta of kind -1", 1, -1, VEX_ERR_BAD_ARGUMENT},
+    {"top meta of kind 0x7fffffff", 1, 0x7FFFFFFF, VEX_ERR_BAD_ARGUMENT},
+    {"member's meta of kind 2", 0, 2, VEX_ERR_BAD_ARGUMENT},
+    {"member's meta of kind -1", 0, -1, VEX_ERR_BAD_ARGUMENT},
+    {"struct member's meta a union", 0, 0, VEX_ERR_BAD_ARGUMENT},
+};
+
+class MetaKindTest : public ::testing::TestWithParam<KindCase> {
+ protected:
+  void SetUp() override {
+    MetalibBuilder builder("Kinds");
+    auto& point = builder.Struct("Point");
+    point.Add("x", VEX_TYPE_INT);
+    point.Add("y", VEX_TYPE_INT);
+    auto& rec = builder.Struct("Rec");
+    rec.Add("a", VEX_TYPE_INT);
+    rec.Add("b", VEX_TYPE_INT);
+    rec.Add("at", "Point");
+    image_ = builder.Build();
+    vex_test::ImageEditor editor(&image_);
+    editor.Set<std::int32_t>(editor.meta(GetParam().table_index) + 16, GetParam().kind);
+    meta_ = reinterpret_cast<const vex_meta*>(image_.data() + editor.meta(1));
+  }
+
+  // The buffer after the read; a refused read leaves the fill and the size as they were.
+  void ExpectOutcome(int result, const vex_host_data& data, const std::string& buffer) const {
+    EXPECT_EQ(result, GetParam().expected);
+    if (GetParam().expected == 0) {
+      const std::int32_t values[] = {1, 2, 3, 4};
+      EXPECT_EQ(buffer, vex_test::BytesOf(values));
+      EXPECT_EQ(data.size, 16);
+    } else {
+      EXPECT_EQ(buffer, std::string(kCapacity, kFill));
+      EXPECT_EQ(data.size, kCapacity);
+    }
+  }
+
+  static constexpr int kCapacity = 16;
+  const std::string xml_ = "<Rec><a>1</a><b>2</b><at><x>3</x><y>4</y></at></Rec>";
+  std::vector<std::uint8_t> image_;
+  const vex_meta* meta_ = nullptr;
+};
+
+TEST_P(MetaKindTest, OnlyStructsOfKnownKindsAreRead) {
+  vex_test::TempDir dir;
+  const std::string path = dir.Write("data.xml", xml_);
+  std::string buffer(kCapacity, kFill);
+  vex_host_data data{&buffer[0], kCapacity};
+  ExpectOutcome(vex_input_file(meta_, &data, path.c_str(), 0, VEX_XML_FORMAT_MEMBER_NAME), data,
+                buffer);
+
+  vex_xml_tree* tree = nullptr;
+  ASSERT_EQ(vex_xml_parse_memory(&tree, xml_.data(), xml_.size(), "data", nullptr), 0);
+  std::string again(kCapacity, kFill);
+  vex_host_data tree_data{&again[0], kCapacity};
+  ExpectOutcome(
+      vex_input_tree(meta_, &tree_data, vex_xml_tree_root(tree), 0, VEX_XML_FORMAT_MEMBER_NAME),
+      tree_data, again);
+  vex_xml_tree_free(tree);
+
+  // The refusal comes before the version check, which would zero the data size.
+  vex_test::ImageEditor editor(&image_);
+  editor.Set<std::int32_t>(editor.meta(1) + 8, 5);
+  std::string old(kCapacity, kFill);
+  vex_host_data old_data{&old[0], kCapacity};
+  const int expected = GetParam().expected == 0 ? VEX_ERR_CUTOFF_VERSION : GetParam().expected;
+  EXPECT_EQ(vex_input_file(meta_, &old_data, path.c_str(), 1, VEX_XML_FORMAT_MEMBER_NAME),
+            expected);
+  EXPECT_EQ(old_data.size, GetParam().expected == 0 ? 0 : kCapacity);
+  EXPECT_EQ(old, std::string(kCapacity, kFill));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MetaKindTest, ::testing::ValuesIn(kKindCases));
+
 TEST_F(InputTest, MoneyStepsOverItsOwnWidth) {
   MetalibBuilder builder("Money");
   auto& rec = builder.Struct("Rec");

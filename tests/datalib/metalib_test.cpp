@@ -121,6 +121,15 @@ const Corruption kCorruptions[] = {
        e.Set<std::int32_t>(e.entry(2, 1) + 116, e.entry_record(1, 0).meta_offset);
      },
      VEX_ERR_BAD_METALIB},
+    {"meta of kind 2", [](ImageEditor& e, auto&) { e.Set<std::int32_t>(e.meta(2) + 16, 2); },
+     VEX_ERR_BAD_METALIB},
+    {"meta of kind -1", [](ImageEditor& e, auto&) { e.Set<std::int32_t>(e.meta(2) + 16, -1); },
+     VEX_ERR_BAD_METALIB},
+    {"meta of kind 0x7fffffff",
+     [](ImageEditor& e, auto&) { e.Set<std::int32_t>(e.meta(2) + 16, 0x7FFFFFFF); },
+     VEX_ERR_BAD_METALIB},
+    {"struct member's meta of kind 2",
+     [](ImageEditor& e, auto&) { e.Set<std::int32_t>(e.meta(0) + 16, 2); }, VEX_ERR_BAD_METALIB},
     {"union member without a select width",
      [](ImageEditor& e, auto&) { e.Set<std::int32_t>(e.entry(2, 1) + 96, 0); },
      VEX_ERR_BAD_METALIB},
@@ -277,6 +286,25 @@ TEST(MetalibLookup, StructEntryById) {
   EXPECT_EQ(index, -1);
   EXPECT_EQ(vex_get_entry_by_id(nullptr, meta, 7), VEX_ERR_BAD_ARGUMENT);
   EXPECT_EQ(vex_get_entry_by_id(&index, nullptr, 7), VEX_ERR_BAD_ARGUMENT);
+}
+
+TEST(MetalibLookup, EntryByIdRefusesAMetaOfAnotherKind) {
+  MetalibBuilder builder("Ids");
+  builder.Struct("Rec").Add("first", VEX_TYPE_INT).Id(7);
+  std::vector<std::uint8_t> image = builder.Build();
+  ImageEditor editor(&image);
+  // Used in place: the loader refuses such an image, but a meta pointer may come from anywhere.
+  const auto* meta = reinterpret_cast<const vex_meta*>(image.data() + editor.meta(0));
+  for (const std::int32_t kind : {2, -1, 0x7FFFFFFF}) {
+    editor.Set<std::int32_t>(editor.meta(0) + 16, kind);
+    int index = 99;
+    EXPECT_EQ(vex_get_entry_by_id(&index, meta, 7), VEX_ERR_BAD_ARGUMENT) << kind;
+    EXPECT_EQ(index, -1) << kind;
+  }
+  editor.Set<std::int32_t>(editor.meta(0) + 16, vex_format::kMetaStruct);
+  int index = 99;
+  EXPECT_EQ(vex_get_entry_by_id(&index, meta, 7), 0);
+  EXPECT_EQ(index, 0);
 }
 
 // A union of the given member id ranges; a range with lowest above highest selects nothing.
