@@ -11,34 +11,6 @@
 
 namespace vex_xml_store {
 
-#if defined(MENAGERIE_SANITIZED)
-
-Block::Block(std::size_t bytes)
-    : data_(static_cast<unsigned char*>(std::malloc(bytes))), size_(bytes) {
-  if (data_ == nullptr) throw std::bad_alloc();
-}
-
-Block::~Block() { std::free(data_); }
-
-void* Arena::AllocateInNewBlock(std::size_t size, std::size_t) {
-  blocks_.push_back(std::make_unique<Block>(std::max<std::size_t>(size, 1)));
-  used_ = size;  // every piece fills its own block
-  return blocks_.back()->data();
-}
-
-bool Arena::TryExtend(char*, std::size_t, const char*, std::size_t) { return false; }
-
-vex_xml_element* ElementPool::AddInNewBlock() {
-  blocks_.push_back(std::make_unique<Block>(sizeof(vex_xml_element)));
-  used_ = 1;
-  auto* element = reinterpret_cast<vex_xml_element*>(blocks_.back()->data());
-  *element = vex_xml_element{};
-  if (first_ == nullptr) first_ = element;
-  return element;
-}
-
-#else
-
 Block::Block(std::size_t bytes) : data_(nullptr), size_(0) {
   const std::size_t size = (bytes + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
   // Map one block more than needed and keep the aligned part of it.
@@ -53,13 +25,18 @@ Block::Block(std::size_t bytes) : data_(nullptr), size_(0) {
   madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint only
   data_ = reinterpret_cast<unsigned char*>(aligned);
   size_ = size;
+  Poison(data_, size_);
 }
 
-Block::~Block() { munmap(data_, size_); }
+Block::~Block() {
+  Unpoison(data_, size_);  // the shadow outlives the mapping; the next mapping there starts clean
+  munmap(data_, size_);
+}
 
 void* Arena::AllocateInNewBlock(std::size_t size, std::size_t align) {
   blocks_.push_back(std::make_unique<Block>(size + align));
   used_ = size;  // a block starts aligned for any alignment
+  Unpoison(blocks_.back()->data(), size);
   return blocks_.back()->data();
 }
 
@@ -68,6 +45,7 @@ bool Arena::TryExtend(char* text, std::size_t length, const char* more, std::siz
   const Block& block = *blocks_.back();
   if (text + length + 1 != reinterpret_cast<char*>(block.data() + used_)) return false;
   if (used_ + added > block.size()) return false;
+  Unpoison(text + length + 1, added);
   std::memcpy(text + length, more, added);
   text[length + added] = '\0';
   used_ += added;
@@ -78,11 +56,10 @@ vex_xml_element* ElementPool::AddInNewBlock() {
   blocks_.push_back(std::make_unique<Block>(kBlockBytes));
   used_ = 1;
   auto* element = reinterpret_cast<vex_xml_element*>(blocks_.back()->data());
+  Unpoison(element, sizeof *element);
   *element = vex_xml_element{};
   if (first_ == nullptr) first_ = element;
   return element;
 }
-
-#endif
 
 }  // namespace vex_xml_store

@@ -14,6 +14,18 @@
 
 #include "vex_xml.h"
 
+// The compiler's own test for AddressSanitizer, and its interface header when it is on.
+#if defined(__SANITIZE_ADDRESS__)
+#define VEX_XML_STORE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEX_XML_STORE_ASAN 1
+#endif
+#endif
+#if defined(VEX_XML_STORE_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 struct vex_xml_attribute {
   char* name;
   char* value;
@@ -52,13 +64,29 @@ inline bool HasName(const vex_xml_element& element, const char* name, std::uint6
 
 // Trees of large documents take tens of megabytes. Their storage comes in blocks of 2 MiB mapped
 // straight from the kernel and aligned, so that huge pages can back them: neither a page fault
-// per 4 KiB nor pages recycled from the heap slow down building and walking the tree. In
-// sanitizer builds every piece is a heap allocation of its own, so that its bounds are checked.
+// per 4 KiB nor pages recycled from the heap slow down building and walking the tree.
 constexpr std::size_t kBlockBytes = 2u << 20;
+
+// Under AddressSanitizer the unused part of every block is poisoned and each piece is unpoisoned
+// as it is handed out (or grown), with a poisoned gap after every arena piece: a write past a
+// string or an attribute array is reported like one past a heap allocation.
+#if defined(VEX_XML_STORE_ASAN)
+// Pieces start on a shadow granule and are followed by one poisoned granule at least, so that
+// the byte after a piece is always poisoned and reported as such.
+constexpr std::size_t kGranule = 8;
+constexpr std::size_t kRedZone = 8;
+inline void Poison(const void* at, std::size_t size) { ASAN_POISON_MEMORY_REGION(at, size); }
+inline void Unpoison(const void* at, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(at, size); }
+#else
+constexpr std::size_t kGranule = 1;
+constexpr std::size_t kRedZone = 0;
+inline void Poison(const void*, std::size_t) {}
+inline void Unpoison(const void*, std::size_t) {}
+#endif
 
 class Block {
  public:
-  explicit Block(std::size_t bytes);
+  explicit Block(std::size_t bytes);  // poisoned whole
   ~Block();
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
@@ -71,17 +99,21 @@ class Block {
   std::size_t size_;
 };
 
+constexpr std::size_t AlignUp(std::size_t at, std::size_t align) {
+  return (at + align - 1) & ~(align - 1);
+}
+
 // Bump allocation; everything lives until the arena is destroyed.
 class Arena {
  public:
   void* Allocate(std::size_t size, std::size_t align) {
-#if !defined(MENAGERIE_SANITIZED)
-    const std::size_t at = (used_ + align - 1) & ~(align - 1);
+    const std::size_t at = AlignUp(AlignUp(used_, kGranule) + kRedZone, align);
     if (!blocks_.empty() && at + size <= blocks_.back()->size()) {
       used_ = at + size;
-      return blocks_.back()->data() + at;
+      unsigned char* piece = blocks_.back()->data() + at;
+      Unpoison(piece, size);
+      return piece;
     }
-#endif
     return AllocateInNewBlock(size, align);
   }
 
@@ -107,14 +139,13 @@ class Arena {
 class ElementPool {
  public:
   vex_xml_element* Add() {
-#if !defined(MENAGERIE_SANITIZED)
     if (!blocks_.empty() && used_ < per_block(*blocks_.back())) {
       vex_xml_element* element =
           reinterpret_cast<vex_xml_element*>(blocks_.back()->data()) + used_++;
+      Unpoison(element, sizeof *element);
       *element = vex_xml_element{};
       return element;
     }
-#endif
     return AddInNewBlock();
   }
   vex_xml_element* first() const { return first_; }

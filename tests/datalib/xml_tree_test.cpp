@@ -1,5 +1,6 @@
 // The element tree over Expat, the GBK pass-through and the parse-failure messages.
 #include "test_support.h"
+#include "xml_tree_impl.h"
 
 namespace {
 
@@ -144,6 +145,49 @@ TEST(XmlTree, ExternalEntitiesAreNeverFetched) {
 }
 
 // ---- GBK pass-through ----
+
+// ---- the tree's storage under AddressSanitizer ----
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VEX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEX_TEST_ASAN 1
+#endif
+#endif
+
+#if defined(VEX_TEST_ASAN)
+void WriteByte(const void* at) { *static_cast<volatile char*>(const_cast<void*>(at)) = 'z'; }
+#endif
+
+// The tree's blocks hold many pieces; a write one byte past any of them must still be reported.
+TEST(XmlTreeStoreDeathTest, AByteWrittenPastAPieceIsReported) {
+#if defined(VEX_TEST_ASAN)
+  const TreePtr tree = ParsePlain("<root><a k='v' l='w'>x</a><b>x&amp;y</b><c/></root>");
+  ASSERT_TRUE(tree);
+  const vex_xml_element* root = vex_xml_tree_root(tree.get());
+  const vex_xml_element* a = vex_xml_element_by_name(root, "a");
+  const vex_xml_element* b = vex_xml_element_by_name(root, "b");
+  ASSERT_STREQ(vex_xml_element_contents(b), "x&y");  // grown in place from three pieces
+  const char* name = vex_xml_element_name(a);
+  const char* text = vex_xml_element_contents(a);
+  const char* value = vex_xml_attribute_value(vex_xml_attribute_by_name(a, "l"));
+  const char* grown = vex_xml_element_contents(b);
+  const vex_xml_attribute* attributes = vex_xml_attribute_next(a, nullptr);
+  // Every piece itself, its NUL included, is writable.
+  for (const char* piece : {name, text, value, grown}) WriteByte(piece + std::strlen(piece));
+  EXPECT_DEATH(WriteByte(name + 2), "AddressSanitizer: use-after-poison");
+  EXPECT_DEATH(WriteByte(text + 2), "AddressSanitizer: use-after-poison");
+  EXPECT_DEATH(WriteByte(value + 2), "AddressSanitizer: use-after-poison");
+  EXPECT_DEATH(WriteByte(grown + 4), "AddressSanitizer: use-after-poison");
+  EXPECT_DEATH(WriteByte(attributes + 2), "AddressSanitizer: use-after-poison");
+  // Past the last element of the pool.
+  const vex_xml_element* last = vex_xml_element_by_name(root, "c");
+  EXPECT_DEATH(WriteByte(last + 1), "AddressSanitizer: use-after-poison");
+#else
+  GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+}
 
 TEST(GbkPassThrough, HandlerAnswersGbkWithTheIdentity) {
   for (const char* name : {"GBK", "gbk", "GB2312", "gb2312"}) {
