@@ -206,27 +206,43 @@ Paired ComparePaired(int multiple, int pairs) {
   return result;
 }
 
-void PrintComparison() {
-  constexpr int kPairs = 9;
-  const Paired once = ComparePaired(1, kPairs);
-  const Paired twice = ComparePaired(2, kPairs);
+void PrintComparison(int pairs) {
+  const Paired once = ComparePaired(1, pairs);
+  const Paired twice = ComparePaired(2, pairs);
   std::printf(
       "\n%d alternating pairs per file (fastest times, median of the pair ratios)\n"
       "file of %.1f MB (%d rows): vex_input_file %.1f ms, plain Expat %.1f ms, ratio %.2f\n"
       "doubled file of %.1f MB: vex_input_file %.1f ms (x%.2f), plain Expat %.1f ms (x%.2f), "
       "ratio %.2f\n",
-      kPairs, FileSize(Data().path(1)) / 1048576.0, Data().rows(1), once.input_ms, once.plain_ms,
+      pairs, FileSize(Data().path(1)) / 1048576.0, Data().rows(1), once.input_ms, once.plain_ms,
       once.ratio, FileSize(Data().path(2)) / 1048576.0, twice.input_ms,
       twice.input_ms / once.input_ms, twice.plain_ms, twice.plain_ms / once.plain_ms, twice.ratio);
 }
 
 }  // namespace
 
+// --pairs=N sets the alternating pairs of the comparison (9); --pairs=1 with
+// --benchmark_filter='^$' is one read and one plain parse of each file, the run to give callgrind.
+int PairsOption(int* argc, char** argv) {
+  int pairs = 9;
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp(argv[i], "--pairs=", 8) == 0) {
+      pairs = std::max(1, std::atoi(argv[i] + 8));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+  return pairs;
+}
+
 int main(int argc, char** argv) {
+  const int pairs = PairsOption(&argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  PrintComparison();
+  PrintComparison(pairs);
   benchmark::Shutdown();
   return 0;
 }

@@ -189,6 +189,20 @@ TEST(XmlTreeStoreDeathTest, AByteWrittenPastAPieceIsReported) {
 #endif
 }
 
+// The blocks of a freed tree wait for the next tree, poisoned until they are handed out again.
+TEST(XmlTreeStoreDeathTest, AFreedTreeIsNotReadable) {
+#if defined(VEX_TEST_ASAN)
+  TreePtr tree = ParsePlain("<root><a>x</a></root>");
+  ASSERT_TRUE(tree);
+  const char* text =
+      vex_xml_element_contents(vex_xml_element_by_name(vex_xml_tree_root(tree.get()), "a"));
+  tree.reset();
+  EXPECT_DEATH(WriteByte(text), "AddressSanitizer: use-after-poison");
+#else
+  GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+}
+
 TEST(GbkPassThrough, HandlerAnswersGbkWithTheIdentity) {
   for (const char* name : {"GBK", "gbk", "GB2312", "gb2312"}) {
     XML_Encoding info;
