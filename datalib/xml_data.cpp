@@ -132,14 +132,19 @@ size_t vex_xml_fold_string(char* s) {
 
 void vex_xml_collapse_tree(vex_xml_tree* tree) {
   if (tree == nullptr) return;
+  // Element names are shared: each is folded once.
+  for (char* name : tree->names) {
+    FoldInPlace(name);
+    vex_xml_store::SetNameKey(name);
+  }
   // The elements are kept in document order, so one pass folds them all without recursion.
   tree->elements.ForEach([](vex_xml_element& element) {
-    FoldInPlace(element.name);
-    element.name_key = vex_xml_store::NameKey(element.name);
     FoldInPlace(element.text);
-    for (std::size_t i = 0; i < element.attribute_count; ++i) {
-      FoldInPlace(element.attributes[i].name);
-      FoldInPlace(element.attributes[i].value);
+    if (element.attributes == nullptr) return;
+    for (vex_xml_attribute* attribute = element.attributes; attribute->name != nullptr;
+         ++attribute) {
+      FoldInPlace(attribute->name);
+      FoldInPlace(attribute->value);
     }
   });
 }

@@ -17,6 +17,74 @@ int Fail(int code) {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Element names repeat all through a document: each distinct name is stored once, filtered,
+// with its key in front (see NameKeyOf), and every element with that name points at it.
+class NameTable {
+ public:
+  char* Intern(vex_xml_tree& tree, const char* name, vex_xml_string_filter filter) {
+    std::uint64_t key = 0;
+    std::size_t length = 0;
+    for (; name[length] != '\0'; ++length) {
+      if (length < sizeof key) {
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[length])) << (8 * length);
+      }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(key, length) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.stored == nullptr) return Add(slot, tree, name, key, length, filter);
+      // The key holds the first 8 bytes, so only longer names need their tails compared.
+      if (slot.key == key && slot.length == length &&
+          (length <= sizeof key ||
+           std::memcmp(slot.raw + sizeof key, name + sizeof key, length - sizeof key) == 0)) {
+        return slot.stored;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;  // of the name as Expat gives it
+    std::size_t length = 0;
+    const char* raw = nullptr;  // the name as Expat gives it
+    char* stored = nullptr;     // as the tree keeps it, filtered
+  };
+
+  static std::size_t Hash(std::uint64_t key, std::size_t length) {
+    return static_cast<std::size_t>(
+        ((key ^ (static_cast<std::uint64_t>(length) << 56)) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+
+  char* Add(Slot& slot, vex_xml_tree& tree, const char* name, std::uint64_t key, std::size_t length,
+            vex_xml_string_filter filter) {
+    auto* record = static_cast<char*>(tree.arena.Allocate(sizeof key + length + 1, sizeof key));
+    char* stored = record + sizeof key;
+    std::memcpy(stored, name, length);
+    stored[length] = '\0';
+    if (filter != nullptr) filter(stored);
+    vex_xml_store::SetNameKey(stored);
+    tree.names.push_back(stored);
+    slot = {key, length, filter != nullptr ? tree.arena.Copy(name, length) : stored, stored};
+    if (++used_ * 2 > slots_.size()) Grow();
+    return stored;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.stored == nullptr) continue;
+      std::size_t i = Hash(slot.key, slot.length) & mask;
+      while (slots_[i].stored != nullptr) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(64);
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 struct vex_xml_parser {
@@ -26,6 +94,7 @@ struct vex_xml_parser {
   bool out_of_memory = false;
   vex_xml_string_filter filter = nullptr;
   std::unique_ptr<vex_xml_tree> tree;
+  NameTable names;
   // Elements whose end tag is still to come, with the last child each has so far and its text.
   // A text goes straight into the arena and grows there while nothing else is allocated in
   // between; once a child interrupts it, the rest is gathered in spill.
@@ -102,24 +171,21 @@ struct vex_xml_parser {
     auto* self = static_cast<vex_xml_parser*>(data);
     self->Guard([&] {
       vex_xml_element* element = self->tree->elements.Add();
-      std::size_t name_length = 0;
-      element->name = self->Keep(name, std::strlen(name), &name_length);
-      std::memcpy(&element->name_key, element->name, std::min<std::size_t>(name_length, 8));
+      element->name = self->names.Intern(*self->tree, name, self->filter);
       std::size_t count = 0;
       while (attributes[2 * count] != nullptr) ++count;
       if (count > 0) {
         element->attributes = static_cast<vex_xml_attribute*>(self->tree->arena.Allocate(
-            count * sizeof(vex_xml_attribute), alignof(vex_xml_attribute)));
+            (count + 1) * sizeof(vex_xml_attribute), alignof(vex_xml_attribute)));
         for (std::size_t i = 0; i < count; ++i) {
           element->attributes[i] = {self->Keep(attributes[2 * i]),
                                     self->Keep(attributes[2 * i + 1])};
         }
-        element->attribute_count = count;
+        element->attributes[count] = {nullptr, nullptr};
       }
       if (!self->open.empty()) {
         Open& parent = self->open.back();
         element->parent = parent.element;
-        ++parent.element->child_count;
         if (parent.last_child != nullptr) {
           parent.last_child->next_sibling = element;
         } else {
@@ -313,13 +379,19 @@ vex_xml_element* vex_xml_element_parent(const vex_xml_element* element) {
 }
 
 size_t vex_xml_element_count(const vex_xml_element* element) {
-  return element == nullptr ? 0 : element->child_count;
+  if (element == nullptr) return 0;
+  std::size_t count = 0;
+  for (const vex_xml_element* child = element->first_child; child != nullptr;
+       child = child->next_sibling) {
+    ++count;
+  }
+  return count;
 }
 
 vex_xml_element* vex_xml_element_by_index(const vex_xml_element* element, size_t index) {
-  if (element == nullptr || index >= element->child_count) return nullptr;
+  if (element == nullptr) return nullptr;
   vex_xml_element* child = element->first_child;
-  while (index-- > 0) child = child->next_sibling;
+  for (; child != nullptr && index > 0; --index) child = child->next_sibling;
   return child;
 }
 
@@ -350,21 +422,25 @@ vex_xml_element* vex_xml_element_next_by_name(const vex_xml_element* element, co
 }
 
 size_t vex_xml_attribute_count(const vex_xml_element* element) {
-  return element == nullptr ? 0 : element->attribute_count;
+  if (element == nullptr || element->attributes == nullptr) return 0;
+  std::size_t count = 0;
+  while (element->attributes[count].name != nullptr) ++count;
+  return count;
 }
 
 vex_xml_attribute* vex_xml_attribute_next(const vex_xml_element* element,
                                           const vex_xml_attribute* attribute) {
-  if (element == nullptr || element->attribute_count == 0) return nullptr;
-  const std::size_t next =
-      attribute == nullptr ? 0 : static_cast<std::size_t>(attribute - element->attributes) + 1;
-  return next < element->attribute_count ? element->attributes + next : nullptr;
+  if (element == nullptr || element->attributes == nullptr) return nullptr;
+  vex_xml_attribute* next = element->attributes;
+  if (attribute != nullptr) next += attribute - element->attributes + 1;
+  return next->name != nullptr ? next : nullptr;
 }
 
 vex_xml_attribute* vex_xml_attribute_by_name(const vex_xml_element* element, const char* name) {
-  if (element == nullptr || name == nullptr) return nullptr;
-  for (std::size_t i = 0; i < element->attribute_count; ++i) {
-    if (std::strcmp(element->attributes[i].name, name) == 0) return element->attributes + i;
+  if (element == nullptr || name == nullptr || element->attributes == nullptr) return nullptr;
+  for (vex_xml_attribute* attribute = element->attributes; attribute->name != nullptr;
+       ++attribute) {
+    if (std::strcmp(attribute->name, name) == 0) return attribute;
   }
   return nullptr;
 }

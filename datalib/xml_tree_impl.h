@@ -32,21 +32,18 @@ struct vex_xml_attribute {
 };
 
 struct vex_xml_element {
-  // The name's first 8 bytes (NUL-padded), so that searches by name mostly compare in place.
-  std::uint64_t name_key;
-  char* name;
+  char* name;  // interned: the tree keeps one copy of each name (see NameKeyOf)
   char* text;  // null when the element has no text
   vex_xml_element* parent;
   vex_xml_element* first_child;
   vex_xml_element* next_sibling;
-  vex_xml_attribute* attributes;  // attribute_count of them, in document order
-  std::uint32_t attribute_count;
-  std::uint32_t child_count;
+  vex_xml_attribute* attributes;  // in document order, ended by one without a name; null if none
 };
-static_assert(sizeof(vex_xml_element) == 64, "one element per cache line");
+static_assert(sizeof(vex_xml_element) == 48, "elements are most of a tree's memory");
 
 namespace vex_xml_store {
 
+// The name's first 8 bytes, NUL-padded, so that searches by name mostly compare one word.
 inline std::uint64_t NameKey(const char* name) {
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < sizeof key && name[i] != '\0'; ++i) {
@@ -55,9 +52,20 @@ inline std::uint64_t NameKey(const char* name) {
   return key;
 }
 
+// An interned name carries its NameKey in the 8 bytes before its first character.
+inline std::uint64_t NameKeyOf(const char* interned) {
+  std::uint64_t key;
+  std::memcpy(&key, interned - sizeof key, sizeof key);
+  return key;
+}
+inline void SetNameKey(char* interned) {
+  const std::uint64_t key = NameKey(interned);
+  std::memcpy(interned - sizeof key, &key, sizeof key);
+}
+
 // Whether element carries name (exact), given NameKey(name).
 inline bool HasName(const vex_xml_element& element, const char* name, std::uint64_t key) {
-  if (element.name_key != key) return false;
+  if (NameKeyOf(element.name) != key) return false;
   // A key whose last byte is NUL holds the whole name.
   return (key >> 56) == 0 || std::strcmp(element.name + 8, name + 8) == 0;
 }
@@ -175,6 +183,7 @@ class ElementPool {
 struct vex_xml_tree {
   vex_xml_store::Arena arena;
   vex_xml_store::ElementPool elements;  // the first is the root
+  std::vector<char*> names;             // every interned element name once
   bool has_declaration = false;
   const char* version = nullptr;
   const char* encoding = nullptr;

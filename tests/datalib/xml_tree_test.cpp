@@ -180,7 +180,7 @@ TEST(XmlTreeStoreDeathTest, AByteWrittenPastAPieceIsReported) {
   EXPECT_DEATH(WriteByte(text + 2), "AddressSanitizer: use-after-poison");
   EXPECT_DEATH(WriteByte(value + 2), "AddressSanitizer: use-after-poison");
   EXPECT_DEATH(WriteByte(grown + 4), "AddressSanitizer: use-after-poison");
-  EXPECT_DEATH(WriteByte(attributes + 2), "AddressSanitizer: use-after-poison");
+  EXPECT_DEATH(WriteByte(attributes + 3), "AddressSanitizer: use-after-poison");
   // Past the last element of the pool.
   const vex_xml_element* last = vex_xml_element_by_name(root, "c");
   EXPECT_DEATH(WriteByte(last + 1), "AddressSanitizer: use-after-poison");
