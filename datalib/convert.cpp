@@ -173,7 +173,49 @@ vex_time_t TimeOf(const std::tm& tm) {
   return time;
 }
 
+// The fields of the canonical layouts ("2010-06-29", "23:59:59" and the two joined by one space)
+// read directly: strptime reads such a text the same way whenever every field is within the
+// range its conversion accepts, and every other text is left to strptime.
+bool TwoDigits(const char* text, int high, int* out) {
+  const unsigned tens = static_cast<unsigned char>(text[0]) - '0';
+  const unsigned ones = static_cast<unsigned char>(text[1]) - '0';
+  if (tens > 9 || ones > 9) return false;
+  *out = static_cast<int>(tens * 10 + ones);
+  return *out <= high;
+}
+
+bool CanonicalDate(const char* text, vex_date_t* out) {
+  int century = 0;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (!TwoDigits(text, 99, &century) || !TwoDigits(text + 2, 99, &year) || text[4] != '-' ||
+      !TwoDigits(text + 5, 12, &month) || text[7] != '-' || !TwoDigits(text + 8, 31, &day) ||
+      month < 1 || day < 1) {
+    return false;
+  }
+  out->year = static_cast<std::int16_t>(century * 100 + year);
+  out->month = static_cast<std::uint8_t>(month);
+  out->day = static_cast<std::uint8_t>(day);
+  return true;
+}
+
+bool CanonicalTime(const char* text, vex_time_t* out) {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (!TwoDigits(text, 23, &hour) || text[2] != ':' || !TwoDigits(text + 3, 59, &minute) ||
+      text[5] != ':' || !TwoDigits(text + 6, 61, &second)) {
+    return false;
+  }
+  out->hour = static_cast<std::int16_t>(hour);
+  out->minute = static_cast<std::uint8_t>(minute);
+  out->second = static_cast<std::uint8_t>(second);
+  return true;
+}
+
 Parsed ParseDate(const char* text, vex_date_t* out) {
+  if (CanonicalDate(text, out)) return vex_is_valid_date(*out) ? Parsed::kValid : Parsed::kInvalid;
   std::tm tm;
   if (ParseBrokenDown(text, "%Y-%m-%d", &tm) == Parsed::kFailed) return Parsed::kFailed;
   *out = DateOf(tm);
@@ -181,6 +223,7 @@ Parsed ParseDate(const char* text, vex_date_t* out) {
 }
 
 Parsed ParseTime(const char* text, vex_time_t* out) {
+  if (CanonicalTime(text, out)) return vex_is_valid_time(*out) ? Parsed::kValid : Parsed::kInvalid;
   std::tm tm;
   if (ParseBrokenDown(text, "%H:%M:%S", &tm) == Parsed::kFailed) return Parsed::kFailed;
   *out = TimeOf(tm);
@@ -188,6 +231,9 @@ Parsed ParseTime(const char* text, vex_time_t* out) {
 }
 
 Parsed ParseDatetime(const char* text, vex_datetime_t* out) {
+  if (CanonicalDate(text, &out->date) && text[10] == ' ' && CanonicalTime(text + 11, &out->time)) {
+    return vex_is_valid_datetime(*out) ? Parsed::kValid : Parsed::kInvalid;
+  }
   std::tm tm;
   if (ParseBrokenDown(text, "%Y-%m-%d %H:%M:%S", &tm) == Parsed::kFailed) return Parsed::kFailed;
   out->date = DateOf(tm);

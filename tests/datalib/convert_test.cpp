@@ -2,6 +2,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <ctime>
 
 #include "test_support.h"
 
@@ -294,6 +295,70 @@ TEST(ConversionIntOrMacro, NumbersFollowStrtollSaturatedTo32Bits) {
     const long long expected = std::strtoll(text, nullptr, 0);
     EXPECT_EQ(value, std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, expected)))
         << text;
+  }
+}
+
+// What strptime makes of a text under a layout: nothing (null) or the broken-down fields.
+const char* Strptime(const std::string& text, const char* layout, std::tm* tm) {
+  *tm = std::tm{};
+  return strptime(text.c_str(), layout, tm);
+}
+
+// Texts of the canonical layouts with every field around its limits, and a few near misses,
+// convert exactly as strptime reads them.
+TEST(ConversionDatesAndTimes, CanonicalTextsFollowStrptime) {
+  const char* const dates[] = {"0000-01-01",  "1900-00-10", "2010-06-29", "2010-13-01",
+                               "2010-12-00",  "2010-12-31", "2010-12-32", "2010-02-29",
+                               "2012-02-29",  "9999-19-39", "2010-6-29",  "2010-06-2",
+                               " 2010-06-29", "2010/06/29"};
+  const char* const times[] = {"00:00:00", "23:59:59",  "24:00:00", "23:60:00", "23:59:60",
+                               "23:59:61", "23:59:62",  "29:00:00", "7:05:09",  "07:5:09",
+                               "07:05:9x", " 07:05:09", "07-05-09"};
+  for (const char* date : dates) {
+    std::tm tm;
+    vex_date_t value;
+    std::memset(&value, 0xAB, sizeof value);
+    const std::string untouched = vex_test::BytesOf(value);
+    const bool read = Strptime(date, "%Y-%m-%d", &tm) != nullptr;
+    const vex_date_t expected{static_cast<std::int16_t>(tm.tm_year + 1900),
+                              static_cast<std::uint8_t>(tm.tm_mon + 1),
+                              static_cast<std::uint8_t>(tm.tm_mday)};
+    const int result = vex_str_to_date(&value, date);
+    EXPECT_EQ(result, read && vex_is_valid_date(expected) ? 0 : VEX_ERR_BAD_DATE) << date;
+    EXPECT_EQ(vex_test::BytesOf(value), read ? vex_test::BytesOf(expected) : untouched) << date;
+    for (const char* time : times) {
+      const std::string both = std::string(date) + " " + time;
+      vex_datetime_t joined;
+      std::memset(&joined, 0xAB, sizeof joined);
+      const bool joined_read = Strptime(both, "%Y-%m-%d %H:%M:%S", &tm) != nullptr;
+      const vex_datetime_t joined_expected{
+          {static_cast<std::int16_t>(tm.tm_year + 1900), static_cast<std::uint8_t>(tm.tm_mon + 1),
+           static_cast<std::uint8_t>(tm.tm_mday)},
+          {static_cast<std::int16_t>(tm.tm_hour), static_cast<std::uint8_t>(tm.tm_min),
+           static_cast<std::uint8_t>(tm.tm_sec)}};
+      EXPECT_EQ(vex_str_to_datetime(&joined, both.c_str()),
+                joined_read && vex_is_valid_datetime(joined_expected) ? 0 : VEX_ERR_BAD_DATETIME)
+          << both;
+      if (joined_read) {
+        EXPECT_EQ(vex_test::BytesOf(joined), vex_test::BytesOf(joined_expected)) << both;
+      } else {
+        EXPECT_EQ(vex_test::BytesOf(joined), std::string(sizeof joined, '\xAB')) << both;
+      }
+    }
+  }
+  for (const char* time : times) {
+    std::tm tm;
+    vex_time_t value;
+    std::memset(&value, 0xAB, sizeof value);
+    const std::string untouched = vex_test::BytesOf(value);
+    const bool read = Strptime(time, "%H:%M:%S", &tm) != nullptr;
+    const vex_time_t expected{static_cast<std::int16_t>(tm.tm_hour),
+                              static_cast<std::uint8_t>(tm.tm_min),
+                              static_cast<std::uint8_t>(tm.tm_sec)};
+    EXPECT_EQ(vex_str_to_time(&value, time),
+              read && vex_is_valid_time(expected) ? 0 : VEX_ERR_BAD_TIME)
+        << time;
+    EXPECT_EQ(vex_test::BytesOf(value), read ? vex_test::BytesOf(expected) : untouched) << time;
   }
 }
 
