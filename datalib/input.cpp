@@ -278,6 +278,17 @@ class InputMachine {
     return FillMember(entry, at, open_ended ? 0 : count);
   }
 
+  // A NUL-terminated copy of a token: short ones (all numbers) in a fixed buffer.
+  const char* TokenCopy(const char* token, std::size_t length) {
+    if (length < sizeof short_token_) {
+      std::memcpy(short_token_, token, length);
+      short_token_[length] = '\0';
+      return short_token_;
+    }
+    scratch_.assign(token, length);
+    return scratch_.c_str();
+  }
+
   int ReadValues(Frame& frame, int index, std::int64_t at, std::int64_t count, bool open_ended,
                  std::int64_t* found) {
     const vex_entry* entry = frame.meta.entry(index);
@@ -308,10 +319,7 @@ class InputMachine {
         while (*cursor != '\0' && !IsValueSpace(*cursor)) ++cursor;
         // A token that ends the text is converted where it stands; others get a copy with its
         // own terminator (the tree is not cut up).
-        if (*cursor != '\0') {
-          scratch_.assign(token, static_cast<std::size_t>(cursor - token));
-          token = scratch_.c_str();
-        }
+        if (*cursor != '\0') token = TokenCopy(token, static_cast<std::size_t>(cursor - token));
         const int result = ConvertAt(entry, record, position, token, &advance);
         if (result < 0) return result;
         position += advance;
@@ -461,7 +469,8 @@ class InputMachine {
   const int cutoff_;
   const Reader reader_;
   std::int64_t last_end_ = 0;
-  std::string scratch_;  // the text being split into values
+  char short_token_[64];
+  std::string scratch_;  // a longer token
   std::unordered_map<const vex_meta*, std::unique_ptr<MetaInfo>> metas_;
 };
 

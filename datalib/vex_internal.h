@@ -95,6 +95,8 @@ void vex_xml_collapse_tree(vex_xml_tree* tree);
 /* Turns the UTF-8 form of code points 0 to 0xFF back into single bytes, in place; any code point
  * above 0xFF becomes one '?'. Returns the new length. */
 size_t vex_xml_fold_string(char* s);
+/* The same on a string of known length: the tree parser's filter. */
+size_t vex_xml_fold_string_of_length(char* s, size_t length);
 
 #ifdef __cplusplus
 }

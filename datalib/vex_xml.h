@@ -41,9 +41,10 @@ void vex_xml_parser_free(vex_xml_parser* parser);
 void vex_xml_parser_ignore_whitespaces(vex_xml_parser* parser, int ignore);
 XML_Parser vex_xml_parser_expat(vex_xml_parser* parser);
 /* A rewrite applied in place to every element name, element text (after trimming) and
- * attribute name and value as the tree stores it; it may only shorten the string and returns
- * its new length. Null (the default) stores the strings as Expat gives them. */
-typedef size_t (*vex_xml_string_filter)(char* text);
+ * attribute name and value as the tree stores it, given the string and its length (its NUL
+ * lies there); it may only shorten the string and returns its new length. Null (the default)
+ * stores the strings as Expat gives them. */
+typedef size_t (*vex_xml_string_filter)(char* text, size_t length);
 void vex_xml_parser_set_string_filter(vex_xml_parser* parser, vex_xml_string_filter filter);
 /* Load one document; 1 on success, 0 on failure (see vex_xml_error_code). Files are read in
  * chunks of VEX_XML_CHUNK_SIZE bytes. */

@@ -6,7 +6,9 @@
 // turns those pairs back into the original bytes.
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "vex_internal.h"
 #include "xml_tree_impl.h"
@@ -98,15 +100,25 @@ vex_xml_parser* vex_xml_create_parser(void) {
   vex_xml_use_encoding(parser, "GBK");
   // Each string is folded as it is stored, while it is still in the cache: the same result as
   // collapsing the finished tree, without a second walk over all of it.
-  vex_xml_parser_set_string_filter(parser, vex_xml_fold_string);
+  vex_xml_parser_set_string_filter(parser, vex_xml_fold_string_of_length);
   return parser;
 }
 
 size_t vex_xml_fold_string(char* s) {
-  if (s == nullptr) return 0;
-  const unsigned char* in = reinterpret_cast<const unsigned char*>(s);
-  while (*in != 0 && *in < 0x80) ++in;  // plain ASCII stays where it is
-  char* out = s + (reinterpret_cast<const char*>(in) - s);
+  return s == nullptr ? 0 : vex_xml_fold_string_of_length(s, std::strlen(s));
+}
+
+size_t vex_xml_fold_string_of_length(char* s, size_t length) {
+  // Plain ASCII stays where it is; it is passed over a word at a time.
+  std::size_t plain = 0;
+  for (std::uint64_t word = 0; plain + sizeof word <= length; plain += sizeof word) {
+    std::memcpy(&word, s + plain, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (plain < length && static_cast<unsigned char>(s[plain]) < 0x80) ++plain;
+  if (plain == length) return length;
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(s) + plain;
+  char* out = s + plain;
   while (*in != 0) {
     const unsigned lead = *in++;
     if (lead < 0x80) {

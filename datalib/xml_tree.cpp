@@ -61,7 +61,7 @@ class NameTable {
     char* stored = record + sizeof key;
     std::memcpy(stored, name, length);
     stored[length] = '\0';
-    if (filter != nullptr) filter(stored);
+    if (filter != nullptr) filter(stored, length);
     vex_xml_store::SetNameKey(stored);
     tree.names.push_back(stored);
     slot = {key, length, filter != nullptr ? tree.arena.Copy(name, length) : stored, stored};
@@ -122,7 +122,7 @@ struct vex_xml_parser {
   // A stored copy of a string, filtered; kept receives its final length.
   char* Keep(const char* text, std::size_t length, std::size_t* kept) {
     char* copy = tree->arena.Copy(text, length);
-    *kept = filter != nullptr ? filter(copy) : length;
+    *kept = filter != nullptr ? filter(copy, length) : length;
     return copy;
   }
   char* Keep(const char* text) {
@@ -163,7 +163,7 @@ struct vex_xml_parser {
     std::size_t kept = 0;
     if (current.spilled) return Keep(text + begin, end - begin, &kept);
     current.text[end] = '\0';
-    if (filter != nullptr) filter(current.text + begin);
+    if (filter != nullptr) filter(current.text + begin, end - begin);
     return current.text + begin;
   }
 
