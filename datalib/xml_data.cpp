@@ -72,6 +72,37 @@ bool NamedIgnoringCase(const vex_xml_element* element, const char* name) {
   return strcasecmp(vex_xml_element_name(element), name) == 0;
 }
 
+// Whether the bytes hold one with the high bit set; read a word at a time, the last word
+// overlapping the one before it.
+bool HasHighByte(const char* s, std::size_t length) {
+  std::uint64_t word = 0;
+  if (length >= sizeof word) {
+    std::uint64_t any = 0;
+    for (std::size_t at = 0; at + sizeof word <= length; at += sizeof word) {
+      std::memcpy(&word, s + at, sizeof word);
+      any |= word;
+    }
+    std::memcpy(&word, s + length - sizeof word, sizeof word);
+    return ((any | word) & 0x8080808080808080ull) != 0;
+  }
+  // Shorter strings in two overlapping loads of a fixed width.
+  if (length >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, s, sizeof head);
+    std::memcpy(&tail, s + length - sizeof tail, sizeof tail);
+    return ((head | tail) & 0x80808080u) != 0;
+  }
+  if (length >= 2) {
+    std::uint16_t head = 0;
+    std::uint16_t tail = 0;
+    std::memcpy(&head, s, sizeof head);
+    std::memcpy(&tail, s + length - sizeof tail, sizeof tail);
+    return ((head | tail) & 0x8080u) != 0;
+  }
+  return length == 1 && (static_cast<unsigned char>(s[0]) & 0x80) != 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -109,14 +140,9 @@ size_t vex_xml_fold_string(char* s) {
 }
 
 size_t vex_xml_fold_string_of_length(char* s, size_t length) {
-  // Plain ASCII stays where it is; it is passed over a word at a time.
+  if (!HasHighByte(s, length)) return length;  // plain ASCII stays as it is
   std::size_t plain = 0;
-  for (std::uint64_t word = 0; plain + sizeof word <= length; plain += sizeof word) {
-    std::memcpy(&word, s + plain, sizeof word);
-    if (word & 0x8080808080808080ull) break;
-  }
-  while (plain < length && static_cast<unsigned char>(s[plain]) < 0x80) ++plain;
-  if (plain == length) return length;
+  while (static_cast<unsigned char>(s[plain]) < 0x80) ++plain;
   const unsigned char* in = reinterpret_cast<const unsigned char*>(s) + plain;
   char* out = s + plain;
   while (*in != 0) {

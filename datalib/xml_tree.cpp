@@ -99,11 +99,13 @@ struct vex_xml_parser {
   // A text goes straight into the arena and grows there while nothing else is allocated in
   // between; once a child interrupts it, the rest is gathered in spill.
   struct Open {
+    // Built in place: a copy of a temporary here is read back before its stores have landed.
+    explicit Open(vex_xml_element* opened) : element(opened) {}
     vex_xml_element* element;
-    vex_xml_element* last_child;
-    char* text;
-    std::size_t length;
-    bool spilled;
+    vex_xml_element* last_child = nullptr;
+    char* text = nullptr;
+    std::size_t length = 0;
+    bool spilled = false;
   };
   std::vector<Open> open;
   std::vector<std::string> spill;  // by depth
@@ -194,7 +196,7 @@ struct vex_xml_parser {
         parent.last_child = element;
       }
       if (self->spill.size() <= self->open.size()) self->spill.emplace_back();
-      self->open.push_back({element, nullptr, nullptr, 0, false});
+      self->open.emplace_back(element);
     });
   }
 

@@ -242,6 +242,20 @@ TEST(GbkPassThrough, FoldDecodesWholeSequences) {
   EXPECT_EQ(vex_xml_fold_string(nullptr), 0u);
 }
 
+TEST(GbkPassThrough, FoldFindsASequenceAtEveryPlace) {
+  // Plain strings are passed over by words; a sequence anywhere in them must still be seen.
+  for (std::size_t length = 0; length <= 20; ++length) {
+    const std::string plain(length, 'a');
+    EXPECT_EQ(Fold(plain), plain) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string folded = plain;
+      folded[at] = '\xD6';
+      EXPECT_EQ(Fold(plain.substr(0, at) + "\xC3\x96" + plain.substr(at + 1)), folded)
+          << length << " " << at;
+    }
+  }
+}
+
 TEST(GbkPassThrough, FileBytesReachTheTreeUnchanged) {
   // Every byte pair that GBK uses, in a text, an attribute and an element name.
   std::string text;
