@@ -222,6 +222,29 @@ TEST_F(InputTest, StringsTimesAndTextlessElements) {
             VEX_ERR_BAD_DATETIME);
 }
 
+TEST_F(InputTest, EachMemberTakesTheFirstElementOfItsNameInAnyOrder) {
+  MetalibBuilder builder("Order");
+  auto& rec = builder.Struct("Rec");
+  rec.Add("a", VEX_TYPE_INT);
+  rec.Add("b", VEX_TYPE_INT);
+  rec.Add("longer_name_1", VEX_TYPE_INT);
+  rec.Add("longer_name_2", VEX_TYPE_INT);
+  rec.Add("s", VEX_TYPE_STRING).Size(4).Count(2);
+  rec.Add("c", VEX_TYPE_INT);
+  Use(builder);
+  const Read read = Input("Rec",
+                          "<Rec><c>6</c><longer_name_2>4</longer_name_2><b>2</b><s>x</s><a>1</a>"
+                          "<b>9</b><longer_name_1>3</longer_name_1><s>y</s><a>8</a><s>z</s></Rec>",
+                          28);
+  ASSERT_EQ(read.result, 0);
+  EXPECT_EQ(As<std::int32_t>(read.bytes, 0), 1);
+  EXPECT_EQ(As<std::int32_t>(read.bytes, 4), 2);
+  EXPECT_EQ(As<std::int32_t>(read.bytes, 8), 3);
+  EXPECT_EQ(As<std::int32_t>(read.bytes, 12), 4);
+  EXPECT_EQ(read.bytes.substr(16, 8), B("x\0\x5A\x5Ay\0\x5A\x5A"));
+  EXPECT_EQ(As<std::int32_t>(read.bytes, 24), 6);
+}
+
 TEST_F(InputTest, SkippedMembersStayUntouched) {
   MetalibBuilder builder("Skip");
   auto& rec = builder.Struct("Skip");
