@@ -134,7 +134,6 @@ struct vex_xml_parser {
 
   void AddText(const char* piece, std::size_t length) {
     Open& current = open.back();
-    std::string& gathered = spill[open.size() - 1];
     if (!current.spilled) {
       if (current.text == nullptr) {
         current.text = tree->arena.Copy(piece, length);
@@ -145,10 +144,10 @@ struct vex_xml_parser {
         current.length += length;
         return;
       }
-      gathered.assign(current.text, current.length);
+      spill[open.size() - 1].assign(current.text, current.length);
       current.spilled = true;
     }
-    gathered.append(piece, length);
+    spill[open.size() - 1].append(piece, length);
   }
 
   // The element's text, trimmed when asked, or null when it has none.

@@ -107,6 +107,30 @@ class Block {
   std::size_t size_;
 };
 
+// Most strings of a tree are a few bytes long: they are copied in two overlapping moves of a
+// fixed width instead of a call.
+inline void CopyBytes(char* to, const char* from, std::size_t length) {
+  if (length >= 8 && length <= 16) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+  } else if (length >= 4 && length < 8) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+  } else if (length < 4) {
+    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
 constexpr std::size_t AlignUp(std::size_t at, std::size_t align) {
   return (at + align - 1) & ~(align - 1);
 }
@@ -127,7 +151,7 @@ class Arena {
 
   char* Copy(const char* text, std::size_t length) {
     char* copy = static_cast<char*>(Allocate(length + 1, 1));
-    std::memcpy(copy, text, length);
+    CopyBytes(copy, text, length);
     copy[length] = '\0';
     return copy;
   }
