@@ -177,9 +177,11 @@ vex_time_t TimeOf(const std::tm& tm) {
 // read directly: strptime reads such a text the same way whenever every field is within the
 // range its conversion accepts, and every other text is left to strptime.
 bool TwoDigits(const char* text, int high, int* out) {
+  // The second byte is read only after the first, which may be the NUL.
   const unsigned tens = static_cast<unsigned char>(text[0]) - '0';
+  if (tens > 9) return false;
   const unsigned ones = static_cast<unsigned char>(text[1]) - '0';
-  if (tens > 9 || ones > 9) return false;
+  if (ones > 9) return false;
   *out = static_cast<int>(tens * 10 + ones);
   return *out <= high;
 }

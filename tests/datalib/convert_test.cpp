@@ -362,6 +362,49 @@ TEST(ConversionDatesAndTimes, CanonicalTextsFollowStrptime) {
   }
 }
 
+// Every prefix of a canonical text, in a buffer of exactly its length and NUL (so that a read
+// past the end is caught), converts as strptime reads it.
+TEST(ConversionDatesAndTimes, TextsCutShortAreReadNoFurtherThanTheirEnd) {
+  const std::string whole = "2010-06-29 23:59:59";
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    for (std::size_t from : {std::size_t{0}, std::size_t{11}}) {
+      if (from > length) continue;
+      const std::string text = whole.substr(from, length - from);
+      const std::vector<char> exact(text.c_str(), text.c_str() + text.size() + 1);
+      std::tm tm;
+      if (from == 0) {
+        vex_datetime_t datetime;
+        const bool read = Strptime(text, "%Y-%m-%d %H:%M:%S", &tm) != nullptr;
+        const vex_datetime_t expected{
+            {static_cast<std::int16_t>(tm.tm_year + 1900), static_cast<std::uint8_t>(tm.tm_mon + 1),
+             static_cast<std::uint8_t>(tm.tm_mday)},
+            {static_cast<std::int16_t>(tm.tm_hour), static_cast<std::uint8_t>(tm.tm_min),
+             static_cast<std::uint8_t>(tm.tm_sec)}};
+        EXPECT_EQ(vex_str_to_datetime(&datetime, exact.data()),
+                  read && vex_is_valid_datetime(expected) ? 0 : VEX_ERR_BAD_DATETIME)
+            << text;
+        vex_date_t date;
+        const bool date_read = Strptime(text, "%Y-%m-%d", &tm) != nullptr;
+        const vex_date_t date_expected{static_cast<std::int16_t>(tm.tm_year + 1900),
+                                       static_cast<std::uint8_t>(tm.tm_mon + 1),
+                                       static_cast<std::uint8_t>(tm.tm_mday)};
+        EXPECT_EQ(vex_str_to_date(&date, exact.data()),
+                  date_read && vex_is_valid_date(date_expected) ? 0 : VEX_ERR_BAD_DATE)
+            << text;
+      } else {
+        vex_time_t time;
+        const bool read = Strptime(text, "%H:%M:%S", &tm) != nullptr;
+        const vex_time_t expected{static_cast<std::int16_t>(tm.tm_hour),
+                                  static_cast<std::uint8_t>(tm.tm_min),
+                                  static_cast<std::uint8_t>(tm.tm_sec)};
+        EXPECT_EQ(vex_str_to_time(&time, exact.data()),
+                  read && vex_is_valid_time(expected) ? 0 : VEX_ERR_BAD_TIME)
+            << text;
+      }
+    }
+  }
+}
+
 TEST(ConversionFloating, ValuesFollowStrtod) {
   MetalibBuilder builder("F");
   builder.Struct("S").Add("d", VEX_TYPE_DOUBLE);
