@@ -5,6 +5,7 @@
 
 #include "Exports.h"
 #include "GameUI.h"
+#include "IActivedPet.h"
 #include "IPet.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
@@ -12,12 +13,6 @@
 #include "ResourceServices.h"
 #include "SharedTables.h"
 
-#if __has_include("IActivedPet.h")
-#include "IActivedPet.h"
-#define MENAGERIE2_HAS_ACTIVED_PET 1
-#else
-#define MENAGERIE2_HAS_ACTIVED_PET 0
-#endif
 #if __has_include("IPetStateTabUILogic.h")
 #include "IPetStateTabUILogic.h"
 #define MENAGERIE2_HAS_STATE_TAB 1
@@ -541,12 +536,8 @@ void CPetPackLogic::RemoveListener(IEvent* listener) {
 // Partner modules
 
 IPet* CPetPackLogic::MainPetOfSummoned() const {
-#if MENAGERIE2_HAS_ACTIVED_PET
   IActivedPet* actived = ServiceFromModule<IActivedPet>(m_pActivedPet);
   return actived != nullptr ? actived->GetMainPet() : nullptr;
-#else
-  return nullptr;
-#endif
 }
 
 void CPetPackLogic::PassPetState(int index, int state) {

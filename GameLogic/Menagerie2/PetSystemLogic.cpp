@@ -5,6 +5,7 @@
 #include "ActorServices.h"
 #include "Exports.h"
 #include "GameUI.h"
+#include "IActivedPet.h"
 #include "IPet.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
@@ -14,12 +15,6 @@
 #include "SharedTables.h"
 #include "SkillServices.h"
 
-#if __has_include("IActivedPet.h")
-#include "IActivedPet.h"
-#define MENAGERIE2_HAS_ACTIVED_PET 1
-#else
-#define MENAGERIE2_HAS_ACTIVED_PET 0
-#endif
 #if __has_include("ISelectedPet.h")
 #include "ISelectedPet.h"
 #define MENAGERIE2_HAS_SELECTED_PET 1
@@ -244,11 +239,7 @@ ISelectedPet* CPetSystemLogic::GetSelectedPetModule() {
 }
 
 IActivedPet* CPetSystemLogic::GetActivedPetModule() {
-#if MENAGERIE2_HAS_ACTIVED_PET
   return ServiceFromModule<IActivedPet>(m_pActivedPet);
-#else
-  return nullptr;
-#endif
 }
 
 IActor* CPetSystemLogic::GetSelectedPetActor() {

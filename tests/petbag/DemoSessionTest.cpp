@@ -36,7 +36,8 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
       if (line.rfind(kind, 0) == 0) seen.push_back(line);
   }
   EXPECT_THAT(seen, ElementsAre("uievent 76", "uievent 76", "uievent 76",  // three pets listed
-                                "uievent 174 1",                           // one summoned
+                                "uievent 174 1",                           // one summoned ...
+                                "uievent 143 summoned", "uievent 76",      // ... enters the world
                                 "remind 21528", "uievent 76",              // one removed
                                 "uievent 76",                              // a record changed
                                 "fire 5200 14 0 0 0 0",                    // ... and confirmed

@@ -25,13 +25,29 @@ TEST_F(ThreePetsTest, APetEnteringTheWorldIsSummonedAndSelected) {
   Body body = EnterWorldMessage(1, 5001);
   Receive(kPetMsgEnterWorld, body);
 
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1"));
+  // The pet system hears the message first (it starts first), so the
+  // summoned-pet module finds the pet summoned when it makes its actor, and
+  // sends the new pet's Defensive mode.
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("uievent 174 1", "uievent 143 summoned", "send 8 1a01", "uievent 76"));
   EXPECT_EQ(m_system->GetSummonedPet(), Pet(1));
   EXPECT_EQ(m_system->GetSummonedIndex(), 1);
   EXPECT_EQ(m_system->GetSelectedPet(), Pet(1));
   EXPECT_EQ(m_system->GetSelectedIndex(), 1);
   EXPECT_EQ(m_system->GetSummonedPetActor(), Pet(1)->GetActor());
   EXPECT_EQ(m_system->GetCurrentPetActor(), m_system->GetSummonedPetActor());
+}
+
+// The summoned pet's bar (container 52) is filled from the summoned-pet
+// module's pet as it enters the world, and again when its grid changes.
+TEST_F(ThreePetsTest, TheSummonedPetsBarHoldsItsBarSkills) {
+  Body body = EnterWorldMessage(0, 5001);
+  Receive(kPetMsgEnterWorld, body);
+  EXPECT_EQ(Types(kSummonedBar, 0), (std::vector<int>{static_cast<int>(kSkillBite), 0, 0}));
+
+  List({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {kSkillRend, kSkillBite}}});
+  EXPECT_EQ(Types(kSummonedBar, 0),
+            (std::vector<int>{static_cast<int>(kSkillRend), static_cast<int>(kSkillBite), 0}));
 }
 
 // An enter-world for a bag index whose pet the bag does not hold, or one
@@ -51,7 +67,8 @@ TEST_P(EnterWorldWithoutPet, ClearsBothIndicesAndStillShowsTheAIBar) {
     Receive(kPetMsgEnterWorld, body);
   }
 
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1"));
+  // The summoned-pet module finds no pet: only its two UI events.
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(m_system->GetSummonedPet(), nullptr);
   EXPECT_EQ(m_system->GetSummonedIndex(), -1);
   EXPECT_EQ(m_system->GetSelectedPet(), nullptr);
@@ -255,7 +272,7 @@ TEST_F(ThreePetsTest, AfterStopTheModuleNoLongerFollowsTheSelection) {
   // The enter-world listener stays.
   Body body = EnterWorldMessage(0, 5001);
   Receive(kPetMsgEnterWorld, body);
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1"));
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(m_system->GetSummonedPet(), Pet(0));
 }
 
