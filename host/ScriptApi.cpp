@@ -11,6 +11,7 @@
 
 #include "BytePack.h"
 #include "Charset.h"
+#include "PetScriptApi.h"
 #include "Platform.h"
 #include "ScriptFields.h"
 #include "ServerMessages.h"
@@ -336,6 +337,7 @@ void InstallHostTable(CModuleHost& host) {
   }
   AddUiCalls(lua, host.Ui(), host.Recorder());              /* host */
   world::AddWorldCalls(lua, host.World(), host.Recorder()); /* host */
+  AddPetCalls(host);                                        /* host */
   lua_setfield(L, LUA_GLOBALSINDEX, "host");                /* -- */
 }
 

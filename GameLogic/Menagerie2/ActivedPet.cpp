@@ -259,16 +259,18 @@ void CActivedPet::OnEnterWorld(const PetEnterWorldMsg* message) {
     const int templateId = pet->GetTemplateID();
     const auto actorId = static_cast<std::int32_t>(message->actorId);
     if (templateId >= 0 && actorId >= 0 && pet->GetStateObject() != nullptr) {
+      // Noted before anything changes: a re-keyed actor is no longer found
+      // under the ID the pet knows. A pet without an actor is new.
+      const bool isNew = pet->GetActor() == nullptr;
       if (IActor* actor = CreateMainPetActor(actorId, templateId))
-        ApplyEnterWorld(*message, pet, actor);
+        ApplyEnterWorld(*message, pet, actor, isNew);
     }
   }
   if (m_pGameUI != nullptr) m_pGameUI->FireUIEvent(kUIEventPetActive, "");
 }
 
-void CActivedPet::ApplyEnterWorld(const PetEnterWorldMsg& message, IPet* pet, IActor* actor) {
-  // Noted before anything changes: a pet without an actor is new.
-  const bool isNew = pet->GetActor() == nullptr;
+void CActivedPet::ApplyEnterWorld(const PetEnterWorldMsg& message, IPet* pet, IActor* actor,
+                                  bool isNew) {
   pet->AttachActor(actor);
   const PetRecord* record = pet->GetPetRecord();
   if (record != nullptr) actor->SetTemplateID(record->typeId);

@@ -131,7 +131,7 @@ class CActivedPet : public TModuleHelper<IActivedPet>,
   void RemoveLeftoverActor(int nPetID);
   IActor* MakeActorObject(IModuleRegistry* group, ActorTemplate* actorTemplate, int nPetID,
                           int nIndex);
-  void ApplyEnterWorld(const PetEnterWorldMsg& message, IPet* pet, IActor* actor);
+  void ApplyEnterWorld(const PetEnterWorldMsg& message, IPet* pet, IActor* actor, bool isNew);
   void RegisterAutoSkills(IPet* pet);
 
   // Actions.

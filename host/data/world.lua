@@ -106,3 +106,4 @@ world.frame_rate = 30           -- IDevice::GetFrameRate
 world.move_speed = 300          -- world units per second of a host movement
 world.cast_ms = 500             -- a cast's length when its skill row gives none
 world.probe_radius = 45         -- how near a probed point an actor must stand
+world.idle_ms = 1000            -- state 18 (idle) ends by itself after this long; 0: never

@@ -296,11 +296,12 @@ class CExtractor {
       m_out->identityA = static_cast<int>(a);
       m_out->identityB = static_cast<int>(b);
     });
-    m_out->frameRate = static_cast<int>(reader.Int("frame_rate", m_out->frameRate, 0, 1000));
+    m_out->frameRate = static_cast<int>(reader.Int("frame_rate", m_out->frameRate));
     m_out->moveSpeed = static_cast<int>(reader.Int("move_speed", m_out->moveSpeed, 0, 100000));
     m_out->castMs = static_cast<int>(reader.Int("cast_ms", m_out->castMs, 0, kInt32Max));
     m_out->probeRadius =
         static_cast<int>(reader.Int("probe_radius", m_out->probeRadius, 0, 100000));
+    m_out->idleMs = static_cast<int>(reader.Int("idle_ms", m_out->idleMs, 0, kInt32Max));
     reader.Finish();
     lua_pop(m_state, 1); /* -- */
   }

@@ -128,6 +128,7 @@ struct DataSet {
   int moveSpeed = 300;   // world units per second of a host movement
   int castMs = 500;      // how long a cast lasts when its skill row says 0
   int probeRadius = 45;  // how near a probed point an actor must stand
+  int idleMs = 1000;     // how long state 18 (idle) lasts; 0: until left
 };
 
 // Applies the fields that the reader's table holds to *actor: id, name, type,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -365,6 +366,12 @@ ActorDef CActor::Describe() const {
 }
 
 void CActor::OnStateEntered(int state, const int values[4]) {
+  if (state == kStateIdle) {
+    // Idle lasts the data set's time, so that a pet that stopped once follows
+    // again.
+    m_idling = m_world.IdleMs() > 0;
+    m_idleEnd = GetTickCount() + static_cast<std::uint32_t>(m_world.IdleMs());
+  }
   if (state != kStateMove) return;
   const int mode = values[0];
   if (mode != kMoveFollow && mode != kMovePoint) return;
@@ -388,6 +395,8 @@ void CActor::OnStateLeft(int state) {
     if (m_states.IsInState(kStateApproach)) m_states.Leave(kStateApproach);
   } else if (state == kStateCast) {
     m_casting = false;
+  } else if (state == kStateIdle) {
+    m_idling = false;
   }
 }
 
@@ -456,6 +465,10 @@ void CActor::Advance(int elapsedMs) {
         MoveTo(m_motionX + dx / distance * step, m_motionY + dy / distance * step);
       }
     }
+  }
+  if (m_idling && static_cast<std::int32_t>(GetTickCount() - m_idleEnd) >= 0) {
+    m_idling = false;
+    if (m_states.IsInState(kStateIdle)) m_states.Leave(kStateIdle);
   }
   if (m_casting && static_cast<std::int32_t>(GetTickCount() - m_castEnd) >= 0) {
     m_casting = false;
@@ -568,7 +581,8 @@ CActorMgr::CActorMgr(CWorldJournal& journal, CRootRegistry& registry, CItemServi
       m_exclusive(data.exclusiveStates.begin(), data.exclusiveStates.end()),
       m_moveSpeed(data.moveSpeed),
       m_defaultCastMs(data.castMs),
-      m_probeRadius(data.probeRadius) {}
+      m_probeRadius(data.probeRadius),
+      m_idleMs(data.idleMs) {}
 
 CActorMgr::~CActorMgr() {
   m_hero = nullptr;
@@ -584,9 +598,8 @@ CActor* CActorMgr::Find(int id) const {
 
 CActor* CActorMgr::Known(const IActor* actor) const {
   if (actor == nullptr) return nullptr;
-  for (CActor* live : m_live)
-    if (static_cast<const IActor*>(live) == actor) return live;
-  return nullptr;
+  const auto found = m_liveByInterface.find(actor);
+  return found != m_liveByInterface.end() ? found->second : nullptr;
 }
 
 std::vector<CActor*> CActorMgr::Listed() const {
@@ -610,8 +623,14 @@ void CActorMgr::Unlist(CActor* actor) {
                  m_listed.end());
 }
 
+void CActorMgr::Enlist(CActor* actor) {
+  m_live.insert(actor);
+  m_liveByInterface[actor] = actor;
+}
+
 void CActorMgr::Forget(CActor* actor) {
   m_live.erase(actor);
+  m_liveByInterface.erase(actor);
   Unlist(actor);
   if (m_hero == actor) m_hero = nullptr;
 }
@@ -720,6 +739,11 @@ IActor* CActorMgr::ProbeActor(float angleDegrees, int distance, int) {
       best = listing.actor;
       bestDistance = d;
     }
+  }
+  if (m_journal.Recorder().Tracing("probe")) {
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%g", static_cast<double>(angleDegrees));
+    m_journal.Line({}, "probe", angle, distance, best != nullptr ? best->GetID() : 0);
   }
   return best;
 }

@@ -294,6 +294,9 @@ class CActor : public IActor {
   // The running cast.
   bool m_casting = false;
   std::uint32_t m_castEnd = 0;
+  // State 18 (idle) ends by itself.
+  bool m_idling = false;
+  std::uint32_t m_idleEnd = 0;
 };
 
 // A whole actor object: its IActor side first, its IModule part second.
@@ -402,6 +405,7 @@ class CActorMgr final : public IActorMgr, public CHostModule {
   int NextHostId() { return m_nextHostId++; }
   static constexpr int kFirstHostId = 1000000;
   int MoveSpeed() const { return m_moveSpeed; }
+  int IdleMs() const { return m_idleMs; }
   void SetMoveSpeed(int speed) { m_moveSpeed = speed; }
 
   // The listed actor of that ID (null for 0 and unknown IDs).
@@ -422,7 +426,7 @@ class CActorMgr final : public IActorMgr, public CHostModule {
   void Advance(int elapsedMs);
 
   // Called by actors as they come and go.
-  void Enlist(CActor* actor) { m_live.insert(actor); }
+  void Enlist(CActor* actor);
   void Forget(CActor* actor);
 
   static constexpr PlacementContext kPlacementContext = 1;
@@ -440,6 +444,7 @@ class CActorMgr final : public IActorMgr, public CHostModule {
   CCooldowns& m_cooldowns;
   CModuleGroup* m_group = nullptr;
   std::set<CActor*> m_live;
+  std::map<const IActor*, CActor*> m_liveByInterface;
   std::vector<Listing> m_listed;
   std::vector<std::unique_ptr<CActorObject>> m_owned;
   CActor* m_hero = nullptr;
@@ -448,6 +453,7 @@ class CActorMgr final : public IActorMgr, public CHostModule {
   int m_moveSpeed;
   int m_defaultCastMs;
   int m_probeRadius;
+  int m_idleMs;
   int m_nextHostId = kFirstHostId;
 };
 

@@ -181,6 +181,7 @@ class CWorldCalls {
       found->RemoveItem(cell);
       return 0;
     }
+    if (!reader.Has("type")) return SetPetStatus(reader);
     const ItemPlacement placement = ReadItemPlacement(reader, m_world.Data());
     reader.Finish();
     std::string error;
@@ -264,7 +265,7 @@ class CWorldCalls {
   }
 
   int FrameRate(lua_State* L) {
-    if (!lua_isnoneornil(L, 1)) m_world.Device().SetFrameRate(ArgInt(L, 1, "frame rate", 0, 1000));
+    if (!lua_isnoneornil(L, 1)) m_world.Device().SetFrameRate(ArgInt(L, 1, "frame rate"));
     lua_pushnumber(L, m_world.Device().GetFrameRate());
     return 1;
   }
@@ -293,6 +294,25 @@ class CWorldCalls {
   }
 
  private:
+  // host.item{container, row, cell, state, ai} without a type: the status of
+  // the pet item in place.
+  int SetPetStatus(CTableReader& reader) {
+    const int container = static_cast<int>(reader.Int("container", 0));
+    const int row = static_cast<int>(reader.Int("row", 0));
+    const int cell = static_cast<int>(reader.Int("cell", 0));
+    const int state = static_cast<int>(reader.Int("state", -1, -1, 2));
+    const int ai = static_cast<int>(reader.Int("ai", -1, -1, 2));
+    reader.Finish();
+    CItemContainer* found = m_world.Items().Container(container, row);
+    if (found == nullptr) Fail("host.item: no container " + std::to_string(container));
+    CHostItem* item = found->At(cell);
+    if (item == nullptr || item->GetKind() != kItemKindPet)
+      Fail("host.item: no pet item in cell " + std::to_string(cell) + " (a new item needs a type)");
+    if (state != -1) item->Record().SetPetState(state);
+    if (ai != -1) item->Record().SetAIMode(ai);
+    return 0;
+  }
+
   CActor* ActorArg(lua_State* L, int index) {
     const int id = ArgInt(L, index, "actor id");
     CActor* actor = m_world.Actors().Find(id);

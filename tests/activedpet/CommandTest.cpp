@@ -1,0 +1,240 @@
+// The player's commands, AI modes and skill settings through the real
+// module: both command tables blocked or not, the recall of a far pet, the
+// mode setters and the automatic casting's flags.
+#include "SummonedPetHost.h"
+
+namespace petai {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// The pet is 1,000 from the hero, so every recall-if-far sends message 12.
+constexpr const char* kRecall = "send 12";
+constexpr const char* kNothingToAttack = "remind 21518";
+
+class Commands : public SummonedPetTest {
+ protected:
+  void Ready(bool withTarget, int selected, bool blocked) {
+    Summon();
+    Put(kPetActor, 1000, 2000);
+    if (withTarget) m_pet->CastSkill(kWolfyBasic, Actor(kCaveBat));  // the target is 2002
+    Leave(kPetActor, 24);
+    World().SetSelectedTargetID(selected);
+    if (blocked) Enter(kPetActor, 34);
+    Take();
+  }
+  // What the command showed and sent, and where its cast went.
+  Lines Seen(const Lines& lines) {
+    Lines seen = Only(lines, {kRecall, kNothingToAttack, "fire"});
+    for (std::string& line : seen)
+      if (line.rfind(kRecall, 0) == 0) line = kRecall;  // the body does not matter here
+    return seen;
+  }
+};
+
+struct AttackRow {
+  const char* name;
+  bool withTarget;
+  int selected;
+  std::vector<std::string> before;  // shown or sent before the attack
+  const char* castAt;               // the cast line when not blocked
+};
+
+class CommandAttackRows : public Commands,
+                          public ::testing::WithParamInterface<std::tuple<AttackRow, bool>> {};
+
+TEST_P(CommandAttackRows, ShowSendAndAttack) {
+  const auto& [row, blocked] = GetParam();
+  Ready(row.withTarget, row.selected, blocked);
+  EXPECT_EQ(m_pet->CommandAttack(), 1);
+  std::vector<std::string> expected = row.before;
+  if (!blocked && row.castAt != nullptr) {
+    expected.push_back(std::string("fire 2600 1503 34100000 ") + row.castAt);
+  }
+  const Lines seen = Seen(Take());
+  EXPECT_EQ(seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandAttackRows,
+    ::testing::Combine(
+        ::testing::Values(
+            AttackRow{"TargetNoSelection", true, 0, {kNothingToAttack}, "0 0 0"},
+            AttackRow{"TargetSelectedAgain", true, kCaveBat, {}, nullptr},
+            AttackRow{"TargetAnotherValid", true, kGreyWolf, {kRecall}, "ptr 0 0"},
+            AttackRow{"TargetAnotherInvalid", true, kFarmer, {}, "ptr 0 0"},
+            AttackRow{"NoTargetNoSelection", false, 0, {kNothingToAttack, kRecall}, "0 0 0"},
+            AttackRow{"NoTargetValid", false, kGreyWolf, {kRecall}, "ptr 0 0"},
+            AttackRow{"NoTargetInvalid", false, kSentry, {}, "ptr 0 0"}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "Blocked" : "Free");
+    });
+
+struct SkillRow {
+  const char* name;
+  bool withTarget;
+  int selected;
+  int skill;
+  std::vector<std::string> before;
+  const char* castAt;  // "ptr" at an actor, "0" without one
+};
+
+class CommandUseSkillRows : public Commands,
+                            public ::testing::WithParamInterface<std::tuple<SkillRow, bool>> {};
+
+TEST_P(CommandUseSkillRows, ChooseTheTargetAndCast) {
+  const auto& [row, blocked] = GetParam();
+  Ready(row.withTarget, row.selected, blocked);
+  const int result = m_pet->CommandUseSkill(row.skill);
+  std::vector<std::string> expected = row.before;
+  if (!blocked)
+    expected.push_back("fire 2600 1503 " + std::to_string(row.skill) + " " + row.castAt + " 0 0");
+  const Lines seen = Seen(Take());
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(result, blocked ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandUseSkillRows,
+    ::testing::Combine(
+        ::testing::Values(SkillRow{"TargetNoSelection", true, 0, kBite, {}, "ptr"},
+                          SkillRow{"TargetSelectedAgain", true, kCaveBat, kBite, {}, "ptr"},
+                          SkillRow{"TargetAnotherValid", true, kGreyWolf, kBite, {kRecall}, "ptr"},
+                          SkillRow{"TargetAnotherInvalid", true, kFarmer, kBite, {}, "ptr"},
+                          SkillRow{
+                              "NoneNeedsTarget", false, 0, kBite, {kNothingToAttack, kRecall}, "0"},
+                          SkillRow{"NoneNoTargetNeeded", false, 0, kGuard, {kRecall}, "0"},
+                          SkillRow{"NoTargetValid", false, kGreyWolf, kBite, {kRecall}, "ptr"},
+                          SkillRow{"InvalidNoTargetNeeded", false, kFarmer, kGuard, {}, "0"},
+                          SkillRow{"InvalidNeedsTarget", false, kFarmer, kBite, {}, "0"}),
+        ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "Blocked" : "Free");
+    });
+
+TEST_F(Commands, TheSelectionIsCastAtEvenAfterAnEarlierUntargetedCast) {
+  Ready(false, 0, false);
+  Enter(kPetActor, 33);  // a fighting pet keeps its target and the flag stays
+  ASSERT_EQ(m_pet->CommandUseSkill(kGuard), 1);
+  Leave(kPetActor, 24);
+  World().SetSelectedTargetID(kGreyWolf);
+  Take();
+  ASSERT_EQ(m_pet->CommandUseSkill(kBite), 1);
+  EXPECT_THAT(Seen(Take()), Contains("fire 2600 1503 31000101 ptr 0 0"));
+}
+
+TEST_F(Commands, InStateOneTheBasicAttackReplacesTheChosenSkill) {
+  Ready(false, kGreyWolf, false);
+  Enter(kPetActor, 1);
+  ASSERT_EQ(m_pet->CommandUseSkill(kBite), 1);
+  EXPECT_THAT(Seen(Take()), Contains("fire 2600 1503 34100000 ptr 0 0"));
+}
+
+TEST_F(Commands, StayAndFollowAskForTheRecallBeforeTheBlockedTest) {
+  Ready(false, 0, true);
+  EXPECT_EQ(m_pet->CommandStay(), 0);
+  EXPECT_EQ(m_pet->CommandFollow(), 0);
+  EXPECT_THAT(Seen(Take()), ElementsAre(kRecall, kRecall));
+  Leave(kPetActor, 34);
+  EXPECT_EQ(m_pet->CommandStay(), 1);
+  EXPECT_THAT(Take(), Contains("item behaviour 10 0 0 2"));
+  EXPECT_EQ(m_pet->CommandFollow(), 1);
+  const Lines lines = Take();
+  EXPECT_THAT(lines, Contains("item behaviour 10 0 0 3"));
+  EXPECT_THAT(lines, Contains("state 5001 enter 19 6 1001 60 0"));
+}
+
+TEST_F(Commands, TheHeroJumpsFarAndACommandAsksTheServerToRecallThePet) {
+  Summon();
+  Put(kHero, 1000, 1799);  // 799 from the pet at (1000, 1000): not yet far
+  Put(kPetActor, 1000, 1000);
+  Take();
+  m_pet->CommandStay();
+  EXPECT_THAT(Take(), Not(Contains(HasSubstr("send 12"))));
+  Put(kHero, 1000, 1800);
+  Take();
+  m_pet->CommandFollow();
+  const Lines lines = Take();
+  EXPECT_THAT(Seen(lines), Contains(kRecall));
+  EXPECT_THAT(lines, Contains("state 5001 enter 19 6 1001 60 0"));  // and it runs back
+}
+
+// ---- AI modes ---------------------------------------------------------------------
+
+TEST_F(Commands, ABlockedModeChangeIsRefusedAndTheModeReadsAsBefore) {
+  Ready(false, 0, true);
+  EXPECT_EQ(m_pet->SetAIModeActive(), 0);
+  EXPECT_EQ(m_pet->SetAIModePassive(), 0);
+  EXPECT_EQ(m_pet->SetAIMode(2), 0);
+  EXPECT_THAT(Only(Take(), {"send", "item ai"}), IsEmpty());
+  EXPECT_EQ(m_pet->GetAIMode(), kPetAIDefensive);
+  Leave(kPetActor, 34);
+  EXPECT_EQ(m_pet->SetAIMode(2), 1);
+  EXPECT_THAT(Only(Take(), {"send", "item ai"}), ElementsAre("item ai 10 0 0 2", "send 8 1a02"));
+  EXPECT_EQ(m_pet->SetAIMode(7), 0);
+  EXPECT_EQ(m_pet->GetAIMode(), kPetAIActive);
+}
+
+TEST_F(SummonedPetTest, WithoutAPetTheModeIsStoredAndSentButNotTaken) {
+  EXPECT_EQ(m_pet->SetAIModeActive(), 0);
+  EXPECT_THAT(Only(Take(), {"send", "item"}), ElementsAre("send 8 1a02"));
+  EXPECT_EQ(m_pet->GetAIMode(), kPetAIActive);
+}
+
+TEST_F(Commands, ResetAIStopsFollowsAndGoesPassiveEvenWhenBlocked) {
+  Ready(true, 0, true);
+  EXPECT_EQ(m_pet->ResetAI(), 1);
+  const Lines lines = Take();
+  EXPECT_THAT(lines, Contains("state 5001 enter 18 0 0 0 0"));
+  EXPECT_THAT(lines, Contains("item ai 10 0 0 0"));
+  EXPECT_EQ(m_pet->GetAIMode(), kPetAIPassive);
+}
+
+// ---- Skill settings and the automatic casting ------------------------------------
+
+TEST_F(SummonedPetTest, SettingsKeepTheFirstValueAndFlipTheFlag) {
+  Summon();
+  EXPECT_EQ(m_pet->GetSkillSetting(kGuard), -1);
+  // The host's automatic casting answers 1 to each change.
+  EXPECT_EQ(m_pet->SetSkillSetting(kGuard, 41), 1);
+  EXPECT_EQ(m_pet->SetSkillSetting(kGuard, 42), 1);
+  EXPECT_EQ(m_pet->GetSkillSetting(kGuard), 41);
+  EXPECT_THAT(Only(Take(), {"skill"}),
+              ElementsAre("skill auto 32000101 1", "skill auto 32000101 0"));
+  // A skill the automatic casting does not know is never flipped.
+  EXPECT_EQ(m_pet->ToggleAutoSkill(kBite), 0);
+  EXPECT_EQ(m_pet->GetAutoSkillFlag(kBite), 0);
+  EXPECT_THAT(Only(Take(), {"skill"}), IsEmpty());
+  // Blocked: 1 and nothing else.
+  Enter(kPetActor, 34);
+  EXPECT_EQ(m_pet->ToggleAutoSkill(kGuard), 1);
+  EXPECT_EQ(m_pet->SetSkillSetting(kBite, 5), 1);
+  EXPECT_EQ(m_pet->GetSkillSetting(kBite), -1);
+  EXPECT_THAT(Only(Take(), {"skill"}), IsEmpty());
+}
+
+TEST_F(SummonedPetTest, AReSummonTurnsTheAutoCastFlagsOffAgain) {
+  Summon();
+  ASSERT_EQ(m_pet->ToggleAutoSkill(kGuard), 1);
+  ASSERT_EQ(m_pet->GetAutoSkillFlag(kGuard), 1);
+  Summon();
+  EXPECT_EQ(m_pet->GetAutoSkillFlag(kGuard), 0);
+  m_pet->ToggleAutoSkill(kGuard);
+  EXPECT_THAT(Only(Take(), {"skill"}), ElementsAre("skill auto 32000101 1"));
+}
+
+TEST_F(SummonedPetTest, TheBandSkillIsCastWithoutTarget) {
+  Summon();
+  EXPECT_EQ(m_pet->CastPetSkillNoTarget(), 1);
+  EXPECT_THAT(Only(Take(), {"fire"}), ElementsAre("fire 2600 1503 31000101 0 0 0"));
+}
+
+}  // namespace
+}  // namespace petai

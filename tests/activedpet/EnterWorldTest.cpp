@@ -1,0 +1,156 @@
+// Message 24 through the host's dispatch: the pet's actor made, re-keyed or
+// left alone, placed, named, given the message's attributes and its AI mode;
+// the leftover actor of a pet that is not summoned.
+#include "SummonedPetHost.h"
+
+namespace petai {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+TEST_F(SummonedPetTest, ANewPetGetsAnActorBesideTheHeroAndTheDefensiveMode) {
+  Body body = EnterWorld(0, kPetActor, 1100, 1050, {{104, 900}, {-2, 7}});
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+
+  // The pet system hears the message first: 174 comes before the summoned
+  // pet's 143, and 76 is the last thing that happens.
+  EXPECT_THAT(Only(lines, {"uievent"}),
+              ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
+  EXPECT_EQ(lines.back(), "uievent 76");
+  EXPECT_THAT(lines, Contains(::testing::MatchesRegex("avatar [0-9]+ position 1100 1050")));
+  for (const char* line :
+       {"actor add 5001 3", "move 5001 1100 1050", "actor visible 5001 1", "actor name 5001 Wolfy",
+        "actor guid 5001 70000001 0", "actor template 5001 21100001", "actor attr 5001 104 900",
+        "actor attr 5001 -2 7", "skill basic 34100000 1", "skill auto 32000101 0", "send 8 1a01",
+        "item ai 10 0 0 1", "item behaviour 10 0 0 0"})
+    EXPECT_THAT(lines, Contains(line));
+  EXPECT_EQ(m_pet->GetAIMode(), kPetAIDefensive);
+  EXPECT_EQ(m_pet->GetAutoSkillFlag(kGuard), 0);
+  ASSERT_NE(PetActor(), nullptr);
+  EXPECT_EQ(Pet(0)->GetActor(), static_cast<IActor*>(PetActor()));
+}
+
+TEST_F(SummonedPetTest, ASecondMessageReKeysTheActorAndKeepsTheStoredMode) {
+  Summon();
+  ASSERT_EQ(m_pet->SetAIModeActive(), 1);
+  Take();
+  const std::size_t children = m_host.World().ActorGroup().Children().size();
+
+  Body body = EnterWorld(0, 5002, 1300, 1000);
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+
+  for (const char* line :
+       {"actor invalidate 5001 1", "actor rekey 5001 5002", "actor reset 5001",
+        "actor id 5001 5002", "entity update 5002", "move 5002 1300 1000", "send 8 1a02"})
+    EXPECT_THAT(lines, Contains(line));
+  EXPECT_EQ(m_host.World().ActorGroup().Children().size(), children);  // no new actor object
+  EXPECT_EQ(Actor(5002), static_cast<host::world::CActor*>(Pet(0)->GetActor()));
+  EXPECT_EQ(m_pet->GetAIMode(), kPetAIActive);
+}
+
+TEST_F(SummonedPetTest, ANameThatFillsItsFieldIsReadWithinIt) {
+  PetRecord record = bagtest::MakeRecord({70000001, 0, bagtest::kWolfCub, 1, "", 12, {}});
+  std::memset(record.data.name, 'W', sizeof record.data.name);  // no NUL in the field
+  record.data.level = 0x4141;  // what follows the name would read as "AA"
+  ListRecords({record});
+  Body body = EnterWorld(0, kPetActor, 1100, 1000);
+  Receive(kPetMsgEnterWorld, body);
+  EXPECT_THAT(Take(), Contains("actor name 5001 " + std::string(22, 'W')));
+}
+
+TEST_F(SummonedPetTest, TheSameIdKeepsTheActor) {
+  Summon();
+  const std::size_t children = m_host.World().ActorGroup().Children().size();
+  Body body = EnterWorld(0, kPetActor, 1100, 1000);
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+  EXPECT_THAT(lines, Not(Contains(::testing::StartsWith("actor rekey"))));
+  EXPECT_THAT(lines, Contains("state 5001 force 12 0 0 0 0"));
+  EXPECT_EQ(m_host.World().ActorGroup().Children().size(), children);
+}
+
+// Messages that name no pet, or an actor ID below 0, change nothing but the
+// two UI events of the summoned pet.
+struct Ignored {
+  const char* name;
+  int bagIndex;
+  std::uint32_t actorId;
+};
+class IgnoredEnterWorld : public SummonedPetTest, public ::testing::WithParamInterface<Ignored> {};
+
+TEST_P(IgnoredEnterWorld, FiresOnlyTheTwoUIEvents) {
+  Body body = EnterWorld(GetParam().bagIndex, GetParam().actorId, 1100, 1000, {{104, 1}});
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+  EXPECT_THAT(Only(lines, {"uievent 143", "uievent 76", "actor", "send", "skill", "move"}),
+              ElementsAre("uievent 143 summoned", "uievent 76"));
+  EXPECT_EQ(Pet(0)->GetActor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, IgnoredEnterWorld,
+                         ::testing::Values(Ignored{"NegativeId", 0, 0x80000001u},
+                                           Ignored{"NoPetAtTheIndex", 4, kPetActor},
+                                           Ignored{"IndexOutsideTheBag", -1, kPetActor}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SummonedPetTest, ACountAboveTheRoomAppliesTheEntriesTheMessageHolds) {
+  std::vector<std::pair<int, int>> attrs;
+  for (int i = 0; i < static_cast<int>(kPetEnterWorldRoom); ++i) attrs.push_back({1000 + i, i});
+  Body body = EnterWorld(0, kPetActor, 1100, 1000, attrs, 200);
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+  int applied = 0;
+  for (int i = 0; i < static_cast<int>(kPetEnterWorldRoom); ++i)
+    applied += Count(lines, "actor attr 5001 " + std::to_string(1000 + i) + " ");
+  EXPECT_EQ(applied, static_cast<int>(kPetEnterWorldRoom));
+  EXPECT_THAT(lines, Contains("uievent 76"));
+}
+
+// Without the pet-system module no pet counts as summoned, so an actor that
+// already holds the new ID is a leftover: reported (when logging is on) and
+// removed before the new actor is made.
+class LeftoverActor : public SummonedPetTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SummonedPetTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Started again while the key answers a host service that is no pet
+    // system, the summoned-pet module has none.
+    m_host.Registry().RegisterService("Menagerie2.PetSystemLogic", Find("Device"));
+    m_host.Dispatch(2, 1);
+    m_host.Registry().RegisterService("Menagerie2.PetSystemLogic", nullptr);
+    Take();
+  }
+};
+
+TEST_P(LeftoverActor, IsReportedAndRemovedBeforeTheNewActor) {
+  m_host.Kernel().SetLogEnabled(GetParam());
+  Body body = EnterWorld(0, kGreyWolf, 1100, 1000);
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+  const Lines seen = Only(lines, {"log hostlog", "actor remove", "actor add"});
+  const std::string report =
+      "CActivedPet::CreateMainPetActor(int nPetID, int nIndex)"
+      "\xE4\xB8\xBB\xE5\xAE\xA0\xE7\x89\xA9\xE7\x8A\xB6\xE6\x80\x81\xE9\x94\x99\xE4\xB9\xB1"
+      "\xEF\xBC\x8C\xE5\x86\x85\xE5\xAD\x98\xE6\xB3\x84\xE9\x9C\xB2!";
+  ASSERT_FALSE(seen.empty());
+  if (GetParam()) {
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_THAT(seen[0], ::testing::StartsWith("log hostlog 2 ActivedPet:"));
+    EXPECT_THAT(seen[0], ::testing::EndsWith(report));
+    EXPECT_EQ(seen[1], "actor remove 2001 1");
+    EXPECT_EQ(seen[2], "actor add 2001 3");
+  } else {
+    EXPECT_THAT(seen, ElementsAre("actor remove 2001 1", "actor add 2001 3"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logging, LeftoverActor, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+}  // namespace
+}  // namespace petai
