@@ -239,6 +239,11 @@ CActor::CActor(CActorMgr& world, bool ownedByHost) : m_world(world), m_ownedByHo
 
 CActor::~CActor() { m_world.Forget(this); }
 
+void CActor::Place(HostPoint at) {
+  m_position = at;
+  m_world.Moved(this);
+}
+
 void CActorObject::Destroy() {
   if (!OwnedByHost()) delete this;
 }
@@ -299,7 +304,7 @@ void CActor::FaceActor(IActor* other) {
 }
 
 void CActor::SetPosition(int x, int y) {
-  m_position = HostPoint{x, y};
+  Place(HostPoint{x, y});
   m_world.Journal().Line({}, "move", m_id, x, y);
 }
 
@@ -330,7 +335,7 @@ void CActor::Apply(const ActorDef& def) {
   m_name = def.name;
   m_type = def.type;
   m_targetClass = def.targetClass;
-  m_position = HostPoint{def.x, def.y};
+  Place(HostPoint{def.x, def.y});
   m_relation = def.relation;
   m_attackable = def.attackable;
   m_alive = def.alive;
@@ -433,7 +438,7 @@ bool CActor::MotionGoal(int* x, int* y, int* stopDistance) {
 void CActor::MoveTo(double x, double y) {
   m_motionX = x;
   m_motionY = y;
-  m_position = HostPoint{Rounded(x), Rounded(y)};
+  Place(HostPoint{Rounded(x), Rounded(y)});
 }
 
 void CActor::Arrive() {
@@ -591,9 +596,45 @@ CActorMgr::~CActorMgr() {
 
 CActor* CActorMgr::Find(int id) const {
   if (id == 0) return nullptr;
-  for (const Listing& listing : m_listed)
-    if (listing.id == id) return listing.actor;
-  return nullptr;
+  const auto found = m_byId.find(id);
+  return found != m_byId.end() ? found->second : nullptr;
+}
+
+void CActorMgr::Reindex() {
+  m_byId.clear();
+  for (CActor* live : m_live) live->SetListIndex(-1);
+  int index = 0;
+  for (const Listing& listing : m_listed) {
+    m_byId.emplace(listing.id, listing.actor);  // the first listing of an ID answers
+    listing.actor->SetListIndex(index++);
+  }
+}
+
+// Cells twice the probe radius wide: a probe looks at most at 2 x 2 cells.
+CActorMgr::CellKey CActorMgr::CellOf(double x, double y) const {
+  const double size = 2.0 * std::max(m_probeRadius, 1);
+  return {static_cast<std::int64_t>(std::floor(x / size)),
+          static_cast<std::int64_t>(std::floor(y / size))};
+}
+
+void CActorMgr::Moved(CActor* actor) {
+  const HostPoint at = actor->GetPosition();
+  const CellKey cell = CellOf(at.x, at.y);
+  if (actor->InGrid() && actor->Cell() == cell) return;
+  GridRemove(actor);
+  m_grid[cell].push_back(actor);
+  actor->SetCell(cell);
+}
+
+void CActorMgr::GridRemove(CActor* actor) {
+  if (!actor->InGrid()) return;
+  const auto found = m_grid.find(actor->Cell());
+  if (found != m_grid.end()) {
+    std::vector<CActor*>& cell = found->second;
+    cell.erase(std::remove(cell.begin(), cell.end(), actor), cell.end());
+    if (cell.empty()) m_grid.erase(found);
+  }
+  actor->ClearCell();
 }
 
 CActor* CActorMgr::Known(const IActor* actor) const {
@@ -621,14 +662,17 @@ void CActorMgr::Unlist(CActor* actor) {
   m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(),
                                 [actor](const Listing& l) { return l.actor == actor; }),
                  m_listed.end());
+  Reindex();
 }
 
 void CActorMgr::Enlist(CActor* actor) {
   m_live.insert(actor);
   m_liveByInterface[actor] = actor;
+  Moved(actor);
 }
 
 void CActorMgr::Forget(CActor* actor) {
+  GridRemove(actor);
   m_live.erase(actor);
   m_liveByInterface.erase(actor);
   Unlist(actor);
@@ -664,6 +708,7 @@ int CActorMgr::AddActor(IActor* actor) {
                                 [id](const Listing& l) { return l.id == id; }),
                  m_listed.end());
   m_listed.push_back({id, known});
+  Reindex();
   m_journal.Line(known->GetDisplayName(), "actor add", id, known->GetActorType());
   return 0;
 }
@@ -701,6 +746,7 @@ int CActorMgr::ChangeActorID(IActor* actor, int newId) {
                      [&](const Listing& l) { return l.actor == known || l.id == newId; }),
       m_listed.end());
   m_listed.push_back({newId, known});
+  Reindex();
   m_journal.Line({}, "actor rekey", oldId, newId);
   return 0;
 }
@@ -729,15 +775,27 @@ IActor* CActorMgr::ProbeActor(float angleDegrees, int distance, int) {
   const double angle = static_cast<double>(angleDegrees) * kPi / 180.0;
   const double px = from.x + distance * std::cos(angle);
   const double py = from.y + distance * std::sin(angle);
+  // The nearest listed actor within the radius; of equally near ones the one
+  // listed first. Only the cells the radius reaches are looked at.
   CActor* best = nullptr;
   double bestDistance = static_cast<double>(m_probeRadius);
-  for (const Listing& listing : m_listed) {
-    if (listing.actor == m_hero) continue;
-    const HostPoint at = listing.actor->GetPosition();
-    const double d = std::hypot(at.x - px, at.y - py);
-    if (d <= bestDistance && (best == nullptr || d < bestDistance)) {
-      best = listing.actor;
-      bestDistance = d;
+  const CellKey low = CellOf(px - m_probeRadius, py - m_probeRadius);
+  const CellKey high = CellOf(px + m_probeRadius, py + m_probeRadius);
+  for (std::int64_t cx = low.first; cx <= high.first; ++cx) {
+    for (std::int64_t cy = low.second; cy <= high.second; ++cy) {
+      const auto cell = m_grid.find({cx, cy});
+      if (cell == m_grid.end()) continue;
+      for (CActor* actor : cell->second) {
+        if (actor == m_hero || actor->ListIndex() < 0) continue;
+        const HostPoint at = actor->GetPosition();
+        const double d = std::hypot(at.x - px, at.y - py);
+        if (d > m_probeRadius) continue;
+        if (best == nullptr || d < bestDistance ||
+            (d == bestDistance && actor->ListIndex() < best->ListIndex())) {
+          best = actor;
+          bestDistance = d;
+        }
+      }
     }
   }
   if (m_journal.Recorder().Tracing("probe")) {
@@ -782,8 +840,10 @@ void CActorMgr::Cast(CActor* caster, int skillId, CActor* target, int groupId, i
 }
 
 void CActorMgr::Advance(int elapsedMs) {
-  // A snapshot: a frame may list or unlist actors.
-  for (CActor* actor : Listed())
+  // A snapshot: a frame may list or unlist actors, or end them.
+  m_advancing.clear();
+  for (const Listing& listing : m_listed) m_advancing.push_back(listing.actor);
+  for (CActor* actor : m_advancing)
     if (m_live.count(actor) != 0) actor->Advance(elapsedMs);
 }
 

@@ -34,6 +34,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ActorServices.h"
@@ -245,6 +248,18 @@ class CActor : public IActor {
   // The avatar the actor owns (a host-made actor has one of its own).
   void SetOwnAvatar(std::unique_ptr<CAvatar> avatar);
 
+  // The actor manager's index: the place in its listing (-1: not listed)
+  // and the probe grid's cell.
+  int ListIndex() const { return m_listIndex; }
+  void SetListIndex(int index) { m_listIndex = index; }
+  bool InGrid() const { return m_inGrid; }
+  const std::pair<std::int64_t, std::int64_t>& Cell() const { return m_cell; }
+  void SetCell(std::pair<std::int64_t, std::int64_t> cell) {
+    m_cell = cell;
+    m_inGrid = true;
+  }
+  void ClearCell() { m_inGrid = false; }
+
   // Movement (state 19) and cast (state 24) of the host.
   void OnStateEntered(int state, const int values[4]);
   void OnStateLeft(int state);
@@ -255,6 +270,7 @@ class CActor : public IActor {
   void StartCast(int castMs);
 
  private:
+  void Place(HostPoint at);
   void SyncMotionPosition();
   bool MotionGoal(int* x, int* y, int* stopDistance);
   void MoveTo(double x, double y);
@@ -294,6 +310,9 @@ class CActor : public IActor {
   // The running cast.
   bool m_casting = false;
   std::uint32_t m_castEnd = 0;
+  int m_listIndex = -1;
+  bool m_inGrid = false;
+  std::pair<std::int64_t, std::int64_t> m_cell{0, 0};
   // State 18 (idle) ends by itself.
   bool m_idling = false;
   std::uint32_t m_idleEnd = 0;
@@ -427,6 +446,8 @@ class CActorMgr final : public IActorMgr, public CHostModule {
 
   // Called by actors as they come and go.
   void Enlist(CActor* actor);
+  // Called by an actor whose position changed.
+  void Moved(CActor* actor);
   void Forget(CActor* actor);
 
   static constexpr PlacementContext kPlacementContext = 1;
@@ -436,15 +457,29 @@ class CActorMgr final : public IActorMgr, public CHostModule {
     int id;
     CActor* actor;
   };
+  using CellKey = std::pair<std::int64_t, std::int64_t>;
+  struct CellHash {
+    std::size_t operator()(const CellKey& key) const {
+      return std::hash<std::int64_t>()(key.first * 1000003 ^ key.second);
+    }
+  };
   void Unlist(CActor* actor);
+  // Rebuilds the look-up by ID and the list indices after the listing changed.
+  void Reindex();
+  CellKey CellOf(double x, double y) const;
+  void GridRemove(CActor* actor);
 
   CWorldJournal& m_journal;
   CRootRegistry& m_registry;
   CItemService& m_items;
   CCooldowns& m_cooldowns;
   CModuleGroup* m_group = nullptr;
-  std::set<CActor*> m_live;
-  std::map<const IActor*, CActor*> m_liveByInterface;
+  std::unordered_set<CActor*> m_live;
+  std::unordered_map<const IActor*, CActor*> m_liveByInterface;
+  std::vector<CActor*> m_advancing;         // the listing a frame advances
+  std::unordered_map<int, CActor*> m_byId;  // the listing by ID
+  // Every live actor by the probe-radius cell it stands in.
+  std::unordered_map<CellKey, std::vector<CActor*>, CellHash> m_grid;
   std::vector<Listing> m_listed;
   std::vector<std::unique_ptr<CActorObject>> m_owned;
   CActor* m_hero = nullptr;
