@@ -2,7 +2,8 @@
 -- real library (make demo, or build/bin/pet-sandbox sessions/demo.lua):
 -- the server lists three pets, one pet is summoned and so selected, one is
 -- released and leaves the bag, a pet's record changes, and the player looks
--- at another player's pet.
+-- at another player's pet. Then the summoned pet follows the hero, fights
+-- under each AI mode and is commanded.
 --
 -- Lines starting with "uievent", "remind", "fire", "item", ... are the host's
 -- transcript: what the player's client sees (UI script events, reminders,
@@ -43,9 +44,24 @@ local function view_pet(pet)
   return host.pack("B x4", 0x1C) .. pet_record(pet)
 end
 
--- Message 24: the pet of a bag index entered the world as an actor.
-local function enter_world(index, actor)
-  return host.pack("Ib x3 h", actor, index, 0)
+-- Message 24: the pet of a bag index entered the world as an actor at (x, y),
+-- with no attribute entries (the host pads the entries with zeros).
+local function enter_world(index, actor, x, y)
+  return host.pack("Ib x3 h", actor, index, 0) .. host.pack("x768 ii", x, y)
+end
+
+-- Where the summoned pet is, how far from the hero and what it is doing.
+local behaviours = {[0] = "follow", "attack", "stay", "return", "approach"}
+local modes = {[0] = "passive", "defensive", "active"}
+local function show_pet()
+  local pet
+  for _, actor in ipairs(host.actors()) do
+    if actor.id == 5001 then pet = actor end
+  end
+  local item = host.items(10)[1]
+  print(string.format("   pet at (%d, %d), %d from the hero, %s, mode %s", pet.x, pet.y,
+                      host.pet("GetDistanceToOwner"), behaviours[item.behaviour],
+                      modes[host.pet("GetAIMode")]))
 end
 
 -- What the player's windows hold: the pet bag (container 10) and the skill
@@ -85,7 +101,7 @@ show_bag()
 show_skills(0)
 
 print("-- Wolfy enters the world: summoned, selected, and the AI bar shows (UI event 174)")
-host.recv(24, enter_world(0, 5001))
+host.recv(24, enter_world(0, 5001, 1100, 1000))
 
 print("-- the server removes Ember (presence 0): reminder 21528, its cell empties,")
 print("-- the first remaining pet is selected and its skill cells are cleared")
@@ -109,6 +125,61 @@ host.recv(15, view_pet({id = 80000001, index = 3, type = 21100002, name = "Blaze
                         skills = {32000102, 31000102}}))
 local viewed = host.items(80)[1]
 print(string.format("   viewed pet: type %d in cell %d", viewed.type, viewed.cell))
+
+print("-- the summoned pet: its item is in the summoned state (the pet windows would set")
+print("-- it); its AI runs every frame, movements go at 300 units a second")
+host.item{container = 10, cell = 0, state = 2}
+host.frame(1000)
+show_pet()
+
+print("-- Defensive (a new pet's mode): the hero walks west and the pet follows")
+host.hero{x = 600}
+host.frames(20, 100)
+show_pet()
+
+print("-- the hero strikes the grey wolf; once his cast is over the host reports")
+print("-- the engagement (2600, 1805) and the Defensive pet takes the hero's target")
+host.hero{x = 1000}
+host.cast{skill = 11000101, target = 2001, ms = 150}
+host.frames(2, 100)
+host.event(2600, 1805, 2001)
+host.frames(15, 100)
+show_pet()
+
+print("-- Active: the pet looks around the hero in rings and attacks the first enemy")
+host.pet("ResetAI")
+host.pet("SetAIModeActive")
+host.trace("probe", true)
+host.frame(100)
+host.trace("probe", false)
+host.frames(10, 100)
+show_pet()
+
+print("-- Passive: the pet only comes back to the hero")
+host.pet("ResetAI")
+host.hero{x = 1500, y = 1400}
+host.frames(30, 100)
+show_pet()
+
+print("-- commands: stay, follow, attack what the hero selected, a skill")
+host.pet("CommandStay")
+host.hero{x = 1000, y = 1000}
+host.frames(10, 100)
+show_pet()
+host.pet("CommandFollow")
+host.frames(20, 100)
+show_pet()
+host.select(2002)
+host.pet("CommandAttack")
+host.frames(3, 100)
+show_pet()
+host.pet("CommandUseSkill", 31000101)
+host.frames(8, 100)
+
+print("-- the hero jumps far away: the next command asks the server to recall the pet")
+host.hero{x = 3000, y = 1000}
+host.pet("CommandFollow")
+host.select(0)
 
 print("-- what the client saw, counted:")
 local counts = {}
