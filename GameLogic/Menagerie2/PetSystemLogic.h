@@ -9,9 +9,9 @@
 // (2600, 1135) with p2 = 21504 into that reminder. One instance exists; the
 // start-up and the pet object reach it through its singleton pointer.
 //
-// Partner modules that are not part of the build (the summoned-pet module,
-// the selected-pet module, the state tab) are looked up like the others and
-// their calls skipped while they are absent.
+// Partner modules that are not part of the build (the selected-pet module,
+// the state tab) are looked up like the others and their calls skipped while
+// they are absent.
 #pragma once
 
 #include <cstdint>
