@@ -33,6 +33,20 @@ TEST_F(SummonedPetTest, ANewPetGetsAnActorBesideTheHeroAndTheDefensiveMode) {
   EXPECT_EQ(Pet(0)->GetActor(), static_cast<IActor*>(PetActor()));
 }
 
+TEST_F(SummonedPetTest, AfterARestartThePetSystemStillHearsTheMessageFirst) {
+  m_host.Stop();  // the bag lets its pets go
+  m_host.Start();
+  List({{70000001, 0, bagtest::kWolfCub, 1, "Wolfy", 12, {bagtest::kSkillBite}}});
+  Take();
+  Body body = EnterWorld(0, kPetActor, 1100, 1000);
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+  EXPECT_THAT(Only(lines, {"uievent"}),
+              ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
+  EXPECT_THAT(lines, Contains("actor add 5001 3"));
+  EXPECT_THAT(lines, Contains("send 8 1a01"));
+}
+
 TEST_F(SummonedPetTest, ASecondMessageReKeysTheActorAndKeepsTheStoredMode) {
   Summon();
   ASSERT_EQ(m_pet->SetAIModeActive(), 1);
