@@ -72,9 +72,9 @@ class CPetSystemLogic : public TModuleHelper<IPetSystem>,
 
   // The state tab's IPetStateChangedEvent operations (also called by
   // OnEnterWorld). A summoned pet also becomes the selected pet.
-  void OnPetSummoned(IPet* pet);
-  void OnPetState0(IPet* pet);
-  void OnPetState1(IPet* pet);
+  void OnPetSummoned(IPet* pet) override;
+  void OnPetState0(IPet* pet) override;
+  void OnPetState1(IPet* pet) override;
 
   // IPetEnterWorldProtocolHandlerEvent
   void OnEnterWorld(const PetEnterWorldMsg* message) override;
