@@ -7,18 +7,12 @@
 #include "GameUI.h"
 #include "IActivedPet.h"
 #include "IPet.h"
+#include "IPetStateTabUILogic.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "PetSystemGlobals.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
-
-#if __has_include("IPetStateTabUILogic.h")
-#include "IPetStateTabUILogic.h"
-#define MENAGERIE2_HAS_STATE_TAB 1
-#else
-#define MENAGERIE2_HAS_STATE_TAB 0
-#endif
 
 namespace {
 
@@ -541,11 +535,6 @@ IPet* CPetPackLogic::MainPetOfSummoned() const {
 }
 
 void CPetPackLogic::PassPetState(int index, int state) {
-#if MENAGERIE2_HAS_STATE_TAB
   if (IPetStateTabUILogic* stateTab = ServiceFromModule<IPetStateTabUILogic>(m_pStateTab))
     stateTab->SetPetState(index, static_cast<std::uint8_t>(state));
-#else
-  static_cast<void>(index);
-  static_cast<void>(state);
-#endif
 }

@@ -7,6 +7,7 @@
 #include "GameUI.h"
 #include "IActivedPet.h"
 #include "IPet.h"
+#include "ISelectedPet.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "PetAttrEngine.h"
@@ -14,13 +15,6 @@
 #include "ResourceServices.h"
 #include "SharedTables.h"
 #include "SkillServices.h"
-
-#if __has_include("ISelectedPet.h")
-#include "ISelectedPet.h"
-#define MENAGERIE2_HAS_SELECTED_PET 1
-#else
-#define MENAGERIE2_HAS_SELECTED_PET 0
-#endif
 
 namespace {
 
@@ -122,10 +116,8 @@ int CPetSystemLogic::OnStart(CKernelEvent* event) {
   m_pPetPackPublisher = registry->FindModule(menagerie2::kKeyPetPackLogic);
   m_pStateTabPublisher = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
   m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
-#if MENAGERIE2_HAS_STATE_TAB
   if (IEventPublisher* stateTab = PublisherOf(m_pStateTabPublisher))
     stateTab->AddListener(static_cast<IPetStateChangedEvent*>(this), 0);
-#endif
   if (IEventPublisher* petPack = PublisherOf(m_pPetPackPublisher))
     petPack->AddListener(static_cast<IPetSelectChangedEvent*>(this), 0);
   if (IEventPublisher* protocol = PublisherOf(m_pProtocolPublisher))
@@ -142,10 +134,8 @@ int CPetSystemLogic::OnStop(CKernelEvent*) {
   m_pPetPackPublisher = registry->FindModule(menagerie2::kKeyPetPackLogic);
   m_pStateTabPublisher = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
   m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
-#if MENAGERIE2_HAS_STATE_TAB
   if (IEventPublisher* stateTab = PublisherOf(m_pStateTabPublisher))
     stateTab->RemoveListener(static_cast<IPetStateChangedEvent*>(this));
-#endif
   if (IEventPublisher* petPack = PublisherOf(m_pPetPackPublisher))
     petPack->RemoveListener(static_cast<IPetSelectChangedEvent*>(this));
   // The enter-world listener stays with the protocol publisher.
@@ -162,7 +152,6 @@ int CPetSystemLogic::OnUIEvent1135(CKernelEvent* event) {
 }
 
 int CPetSystemLogic::OnUIEvent1207(CKernelEvent* event) {
-#if MENAGERIE2_HAS_STATE_TAB
   IPetStateTabUILogic* stateTab = ServiceFromModule<IPetStateTabUILogic>(m_pStateTab);
   if (event == nullptr || stateTab == nullptr) return 0;
   if (event->p1 == 1) {
@@ -171,9 +160,6 @@ int CPetSystemLogic::OnUIEvent1207(CKernelEvent* event) {
     stateTab->SummonPet();
     m_bRecalled = 0;
   }
-#else
-  static_cast<void>(event);
-#endif
   return 0;
 }
 
@@ -187,10 +173,8 @@ void CPetSystemLogic::OnSelectChanged(IPet* pet) {
 void CPetSystemLogic::OnPetSummoned(IPet* pet) {
   const int index = pet != nullptr ? pet->GetBagIndex() : -1;
   m_nSummonedIndex = index;
-#if MENAGERIE2_HAS_STATE_TAB
   if (IPetStateTabUILogic* stateTab = ServiceFromModule<IPetStateTabUILogic>(m_pStateTabPublisher))
     stateTab->NotifyPetActive();
-#endif
   // The summoned pet's bar is rebuilt and the AI bar shown whether or not the
   // state tab is there.
   if (m_pPetPack != nullptr) {
@@ -231,11 +215,7 @@ IPet* CPetSystemLogic::GetSelectedPet() { return GetPet(m_nSelectedIndex); }
 IPet* CPetSystemLogic::GetSummonedPet() { return GetPet(m_nSummonedIndex); }
 
 ISelectedPet* CPetSystemLogic::GetSelectedPetModule() {
-#if MENAGERIE2_HAS_SELECTED_PET
   return ServiceFromModule<ISelectedPet>(m_pSelectedPet);
-#else
-  return nullptr;
-#endif
 }
 
 IActivedPet* CPetSystemLogic::GetActivedPetModule() {

@@ -17,16 +17,10 @@
 #include <cstdint>
 
 #include "IPetPackLogic.h"
+#include "IPetStateTabUILogic.h"
 #include "IPetSystem.h"
 #include "PetProtocolEvents.h"
 #include "kernel.h"
-
-#if __has_include("IPetStateTabUILogic.h")
-#include "IPetStateTabUILogic.h"
-#define MENAGERIE2_HAS_STATE_TAB 1
-#else
-#define MENAGERIE2_HAS_STATE_TAB 0
-#endif
 
 class IActorMgr;
 class IGameUI;
@@ -37,9 +31,7 @@ class IResourceMgr;
 class CPetSystemLogic : public TModuleHelper<IPetSystem>,
                         public IEventListener,
                         public TEventHelper<IPetSelectChangedEvent, 1>,
-#if MENAGERIE2_HAS_STATE_TAB
                         public TEventHelper<IPetStateChangedEvent, 1>,
-#endif
                         public TEventHelper<IPetEnterWorldProtocolHandlerEvent, 1>,
                         public CSingleton<CPetSystemLogic>,
                         public CLogHelper {

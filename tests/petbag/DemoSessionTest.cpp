@@ -36,17 +36,17 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
     for (const char* kind : {"uievent ", "remind ", "fire "})
       if (line.rfind(kind, 0) == 0) seen.push_back(line);
   }
-  ASSERT_GT(seen.size(), 12u);
-  EXPECT_THAT(std::vector<std::string>(seen.begin(), seen.begin() + 12),
+  ASSERT_GT(seen.size(), 13u);
+  EXPECT_THAT(std::vector<std::string>(seen.begin(), seen.begin() + 13),
               ElementsAre("uievent 76", "uievent 76", "uievent 76",  // three pets listed
-                          "uievent 174 1",                           // one summoned ...
+                          "uievent 76", "uievent 174 1",             // one summoned ...
                           "uievent 143 summoned", "uievent 76",      // ... enters the world
                           "remind 21528", "uievent 76",              // one removed
                           "uievent 76",                              // a record changed
                           "fire 5200 14 0 0 0 0",                    // ... and confirmed
                           "remind 21504",                            // a host notice
                           "uievent 239"));                           // another's pet
-  for (auto cast = seen.begin() + 12; cast != seen.end(); ++cast)
+  for (auto cast = seen.begin() + 13; cast != seen.end(); ++cast)
     EXPECT_THAT(*cast, ::testing::StartsWith("fire 2600 1503 "));
   // The summoned pet under each mode and command.
   for (const char* state :

@@ -240,7 +240,9 @@ TEST_F(PetBagHostTest, TheSnapshotRebuildsPetsEquipmentAndSkillsAndSelectsTheFir
 
   EXPECT_EQ(m_bag->LoadPetsFromItems(&block), 0);
 
-  EXPECT_THAT(TakeLog(), ElementsAre("made", "made", "select 3"));
+  // Each pet's state goes through the state tab, which tells the windows.
+  EXPECT_THAT(TakeLog(), ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76", "made",
+                                     "uievent 85 dlgPetNoSummoned", "uievent 76", "select 3"));
   EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{0, kFireSprite, 0, kWolfCub, 0}));
   EXPECT_EQ(StatusOf(Item(kBag[0], 0, 3))->GetPetState(), 0);
   EXPECT_EQ(StatusOf(Item(kBag[0], 0, 3))->GetAIMode(), 2);
@@ -258,7 +260,8 @@ TEST_F(PetBagHostTest, TheSnapshotRebuildsPetsEquipmentAndSkillsAndSelectsTheFir
   // A second snapshot of the same pets reloads the modules it has.
   const std::set<int> before = Children();
   m_bag->LoadPetsFromItems(&block);
-  EXPECT_THAT(TakeLog(), ElementsAre("select 3"));
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 85 dlgPetNoSummoned", "uievent 76",
+                                     "uievent 85 dlgPetNoSummoned", "uievent 76", "select 3"));
   EXPECT_EQ(Children(), before);
 }
 
@@ -270,7 +273,9 @@ TEST_F(PetBagHostTest, ASnapshotWithASummonedPetSelectsNothing) {
 
   m_bag->LoadPetsFromItems(&block);
 
-  EXPECT_THAT(TakeLog(), ElementsAre("made", "made"));
+  EXPECT_THAT(TakeLog(), ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76", "made",
+                                     "uievent 85 dlgPetSummoned", "uievent 76", "uievent 174 1",
+                                     "uievent 76"));
   EXPECT_EQ(StatusOf(Item(kBag[0], 0, 1))->GetPetState(), kPetStateSummoned);
 }
 
@@ -282,7 +287,8 @@ TEST_F(PetBagHostTest, ASnapshotWhoseFirstEntryHoldsNoPetSelectsNone) {
 
   m_bag->LoadPetsFromItems(&block);
 
-  EXPECT_THAT(TakeLog(), ElementsAre("made", "select none"));
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76", "select none"));
   EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{0, kFireSprite, 0, 0, 0}));
 }
 

@@ -27,9 +27,10 @@ TEST_F(ThreePetsTest, APetEnteringTheWorldIsSummonedAndSelected) {
 
   // The pet system hears the message first (it starts first), so the
   // summoned-pet module finds the pet summoned when it makes its actor, and
-  // sends the new pet's Defensive mode.
-  EXPECT_THAT(TakeLog(),
-              ElementsAre("uievent 174 1", "uievent 143 summoned", "send 8 1a01", "uievent 76"));
+  // sends the new pet's Defensive mode. The state tab tells the pet windows
+  // before the AI bar is shown.
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned",
+                                     "send 8 1a01", "uievent 76"));
   EXPECT_EQ(m_system->GetSummonedPet(), Pet(1));
   EXPECT_EQ(m_system->GetSummonedIndex(), 1);
   EXPECT_EQ(m_system->GetSelectedPet(), Pet(1));
@@ -68,7 +69,8 @@ TEST_P(EnterWorldWithoutPet, ClearsBothIndicesAndStillShowsTheAIBar) {
   }
 
   // The summoned-pet module finds no pet: only its two UI events.
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(m_system->GetSummonedPet(), nullptr);
   EXPECT_EQ(m_system->GetSummonedIndex(), -1);
   EXPECT_EQ(m_system->GetSelectedPet(), nullptr);
@@ -272,7 +274,8 @@ TEST_F(ThreePetsTest, AfterStopTheModuleNoLongerFollowsTheSelection) {
   // The enter-world listener stays.
   Body body = EnterWorldMessage(0, 5001);
   Receive(kPetMsgEnterWorld, body);
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(m_system->GetSummonedPet(), Pet(0));
 }
 

@@ -1,0 +1,389 @@
+// The state tab's class, start and stop, summon and recall, and the pet
+// state changes. The entry points of the page's commands, equipment moves,
+// drawing and server results are at the end of the file.
+#include "PetStateTabUILogic.h"
+
+#include <lua.hpp>
+
+#include "ActorServices.h"
+#include "DeviceDisplay.h"
+#include "EffectServices.h"
+#include "Exports.h"
+#include "GameUI.h"
+#include "IActivedPet.h"
+#include "IPet.h"
+#include "IPetProtocolHandler.h"
+#include "ISelectedPet.h"
+#include "ItemServices.h"
+#include "ModuleWide.h"
+#include "ResourceServices.h"
+
+namespace {
+
+constexpr std::uint32_t kCategorySystem = 2;
+constexpr std::uint32_t kCodeStart = 1;
+constexpr std::uint32_t kCodeStop = 4;
+constexpr std::uint32_t kCategoryItemMove = 3000;
+constexpr std::uint32_t kCodeDeferredMove = 2;
+constexpr std::uint32_t kCategorySummonNotice = 2900;
+constexpr std::uint32_t kCodeSummonNotice = 9;
+constexpr EventParam kSummonNoticeValue = 4;
+
+constexpr char kCheckSource[] = "PetStateTabUILogic";
+constexpr int kCheckLineModelFrame = 467;
+constexpr int kCheckLinePortraitFrame = 473;
+
+constexpr int kUIEventPetActive = 76;
+constexpr int kUIEventShowWindow = 85;
+
+constexpr int kPetStateRest = 0;
+constexpr int kPetStateReady = 1;
+constexpr int kHeroStateNoSummon = 35;
+
+constexpr int kEveryControl = 0;
+constexpr int kControlEquipment = 11;
+constexpr int kControlPortrait = 1204;
+constexpr int kControlViewedPortrait = 84;
+
+int PetStateOf(IPet* pet) {
+  IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
+  return status != nullptr ? status->GetPetState() : -1;
+}
+
+IEventPublisher* PublisherOf(IModule* module) { return ServiceFromModule<IEventPublisher>(module); }
+
+template <class TService>
+TService* Find(IModuleRegistry* registry, const char* key) {
+  return ServiceFromModule<TService>(registry->FindModule(key));
+}
+
+const char* StarEffectName(int k) {
+  switch (k) {
+    case 1:
+      return TEXT(StateStarEffect1);
+    case 2:
+      return TEXT(StateStarEffect2);
+    case 3:
+      return TEXT(StateStarEffect3);
+    case 4:
+      return TEXT(StateStarEffect4);
+    default:
+      return TEXT(StateStarEffect5);
+  }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPetStateTabUILogic)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
+ON_EVENT(kCategorySystem, kCodeStop, OnStop)
+ON_EVENT(kCategoryItemMove, kCodeDeferredMove, OnDeferredItem)
+END_MESSAGE_MAP(CPetStateTabUILogic)
+
+MENAGERIE2_FACTORY(CreatePetStateTabUILogic) {
+  return CreateModuleObject<CPetStateTabUILogic>(kernel, owner, name);
+}
+
+CPetStateTabUILogic::CPetStateTabUILogic() : CSingleton<CPetStateTabUILogic>(this) {}
+
+CPetStateTabUILogic::~CPetStateTabUILogic() = default;
+
+IModuleRegistry* CPetStateTabUILogic::Registry() const {
+  IKernel* kernel = GetKernel();
+  return kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
+}
+
+IPet* CPetStateTabUILogic::SummonedPet() const {
+  return m_pActivedPet != nullptr ? m_pActivedPet->GetMainPet() : nullptr;
+}
+
+IPet* CPetStateTabUILogic::SelectedPet() const {
+  return m_pSelectedPet != nullptr ? m_pSelectedPet->GetSelectedPet() : nullptr;
+}
+
+IPetListProtocolHandler* CPetStateTabUILogic::ListRequests() const {
+  return m_pProtocolHandler != nullptr
+             ? RequestInterface<IPetListProtocolHandler>(m_pProtocolHandler)
+             : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Start and stop
+
+void CPetStateTabUILogic::FindPublishers(IModuleRegistry* registry) {
+  m_pProtocolPublisher = registry->FindModule(TEXT(KeyStateProtocolPublisher));
+  m_pItemEventPublisher = registry->FindModule(TEXT(KeyStateItemPublisher));
+  m_pPackPublisher = registry->FindModule(TEXT(KeyStatePackPublisher));
+  m_pUIEventPublisher = registry->FindModule(TEXT(KeyStateUIPublisher));
+}
+
+int CPetStateTabUILogic::OnStart(CKernelEvent*) {
+  IModuleRegistry* registry = Registry();
+  if (registry == nullptr) return 0;
+
+  m_pGameUI = Find<IGameUI>(registry, TEXT(KeyStateGameUI));
+  m_pRemindSystem = Find<IRemindSystem>(registry, TEXT(KeyStateRemindSystem));
+  m_pItemLogic = Find<IItemLogic>(registry, TEXT(KeyStateItemLogic));
+  m_pDisplay = Find<IDisplay>(registry, TEXT(KeyStateDisplay));
+  m_pDevice = Find<IDevice>(registry, TEXT(KeyStateDevice));
+  m_pMoveGuard = Find<IItemMoveGuard>(registry, TEXT(KeyStateMoveGuard));
+  m_pActorMgr = Find<IActorMgr>(registry, TEXT(KeyStateActorMgr));
+  m_pEffectMgr = Find<IEffectMgr>(registry, TEXT(KeyStateEffectMgr));
+  m_pEntityMgr = Find<IEntityMgr>(registry, TEXT(KeyStateEntityMgr));
+  m_pActivedPet = Find<IActivedPet>(registry, TEXT(KeyStateActivedPet));
+  m_pSelectedPet = Find<ISelectedPet>(registry, TEXT(KeyStateSelectedPet));
+  m_pPetPackLogic = Find<IPetPackLogic>(registry, TEXT(KeyStatePetPack));
+  m_pProtocolHandler = Find<IPetProtocolHandler>(registry, TEXT(KeyStateProtocol));
+  m_pRecordLoader = Find<IRecordLoader>(registry, TEXT(KeyStateRecordLoader));
+
+  FindPublishers(registry);
+  if (IEventPublisher* items = PublisherOf(m_pItemEventPublisher))
+    items->AddListener(static_cast<IItemEvent*>(this), 0);
+  if (IEventPublisher* pack = PublisherOf(m_pPackPublisher))
+    pack->AddListener(static_cast<IPetSelectChangedEvent*>(this), 0);
+  if (IEventPublisher* protocol = PublisherOf(m_pProtocolPublisher)) {
+    protocol->AddListener(static_cast<IPetListPetListOptionProtocolHandlerEvent*>(this),
+                          kPetListenListOption);
+    protocol->AddListener(static_cast<IPetListPetWearProtocolHandlerEvent*>(this), kPetListenWear);
+    protocol->AddListener(static_cast<IPetAttrProtocolHandlerEvent*>(this), kPetListenAttr);
+  }
+  if (IEventPublisher* ui = PublisherOf(m_pUIEventPublisher))
+    ui->AddListener(static_cast<IPetStateTabUIEvent*>(this), 0);
+
+  if (m_pGameUI != nullptr) {
+    const int id = GetID();
+    m_pGameUI->RegisterScriptFunction(TEXT(StateFnRotateModel), &RotateModel, id);
+    m_pGameUI->RegisterScriptFunction(TEXT(StateFnSelectedIndex), &LuaPushSelectedPetIndex, id);
+    m_pGameUI->RegisterScriptFunction(TEXT(StateFnAptitudeText), &LuaPushAptitudeText, id);
+    m_pGameUI->RegisterScriptFunction(TEXT(StateFnOtherAptitudeText), &LuaPushOtherAptitudeText,
+                                      id);
+    m_pGameUI->RegisterUICallback(kUICallbackControlDraw, &DrawControlCallback, id, kEveryControl,
+                                  0, 0, 0);
+    for (const int control : {kControlEquipment, kControlPortrait, kControlViewedPortrait})
+      m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, id, control, 0, 0, 0);
+  }
+  MakeImages();
+  MakeStarEffects();
+  return 0;
+}
+
+void CPetStateTabUILogic::MakeImages() {
+  if (m_pDragMaskImage == nullptr)
+    m_pDragMaskImage = CreateIImageByPath(m_pDisplay, TEXT(StateImageDragMask), 0, 0, 0);
+  if (m_pModelFrameImage == nullptr) {
+    m_pModelFrameImage = CreateIImageByPath(m_pDisplay, TEXT(StateImageModelFrame), 0, 0, 0);
+    if (m_pModelFrameImage == nullptr)
+      ReportCheckFailed(GetKernel(), kCheckSource, kCheckLineModelFrame);
+  }
+  if (m_pPortraitFrameImage == nullptr) {
+    m_pPortraitFrameImage = CreateIImageByPath(m_pDisplay, TEXT(StateImagePortraitFrame), 0, 0, 0);
+    if (m_pPortraitFrameImage == nullptr)
+      ReportCheckFailed(GetKernel(), kCheckSource, kCheckLinePortraitFrame);
+  }
+}
+
+// The effects play from the first start on; a later start keeps them.
+void CPetStateTabUILogic::MakeStarEffects() {
+  if (m_pEffectMgr == nullptr) return;
+  for (int k = 1; k <= kStarCount; ++k) {
+    if (m_pStarEffects[k - 1] != nullptr) continue;
+    m_pStarEffects[k - 1] = m_pEffectMgr->CreateEffect(StarEffectName(k), 0, 1, 0.0f, 0, 100);
+    if (m_pStarEffects[k - 1] != nullptr)
+      m_nStarPlayIds[k - 1] = m_pEffectMgr->Play(m_pStarEffects[k - 1], 0, 0, 0);
+  }
+}
+
+int CPetStateTabUILogic::OnStop(CKernelEvent*) {
+  if (GetKernel() == nullptr) return 0;
+  IModuleRegistry* registry = Registry();
+  if (registry != nullptr) {
+    FindPublishers(registry);
+    if (IEventPublisher* ui = PublisherOf(m_pUIEventPublisher))
+      ui->RemoveListener(static_cast<IPetStateTabUIEvent*>(this));
+    if (IEventPublisher* protocol = PublisherOf(m_pProtocolPublisher)) {
+      protocol->RemoveListener(static_cast<IPetListPetListOptionProtocolHandlerEvent*>(this));
+      protocol->RemoveListener(static_cast<IPetListPetWearProtocolHandlerEvent*>(this));
+      protocol->RemoveListener(static_cast<IPetAttrProtocolHandlerEvent*>(this));
+    }
+    if (IEventPublisher* items = PublisherOf(m_pItemEventPublisher))
+      items->RemoveListener(static_cast<IItemEvent*>(this));
+    if (IEventPublisher* pack = PublisherOf(m_pPackPublisher))
+      pack->RemoveListener(static_cast<IPetSelectChangedEvent*>(this));
+    if (m_pGameUI != nullptr) m_pGameUI->UnregisterModule(GetID());
+  }
+  for (IImage** image : {&m_pDragMaskImage, &m_pModelFrameImage, &m_pPortraitFrameImage}) {
+    if (*image != nullptr) (*image)->Release();
+    *image = nullptr;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The module's own publisher
+
+void CPetStateTabUILogic::AddListener(IEvent* listener, EventParam parameter) {
+  if (dynamic_cast<IPetStateChangedEvent*>(listener) != nullptr)
+    m_StateChangedPublisher.AddListener(listener, parameter);
+}
+
+void CPetStateTabUILogic::RemoveListener(IEvent* listener) {
+  if (dynamic_cast<IPetStateChangedEvent*>(listener) != nullptr)
+    m_StateChangedPublisher.RemoveListener(listener);
+}
+
+// ---------------------------------------------------------------------------
+// IPetStateTabUILogic
+
+int CPetStateTabUILogic::GetCheckedPetIndex() { return m_nCheckedPetIndex; }
+
+void CPetStateTabUILogic::SetCheckedPetIndex(int index) { m_nCheckedPetIndex = index; }
+
+void CPetStateTabUILogic::NotifyPetActive() {
+  if (m_pGameUI != nullptr && m_bSuppressPetActive == 0)
+    m_pGameUI->FireUIEvent(kUIEventPetActive, "");
+}
+
+int CPetStateTabUILogic::SummonPet() {
+  IPet* pet = SelectedPet();
+  IPetListProtocolHandler* requests = ListRequests();
+  if (pet == nullptr || requests == nullptr) return 0;
+  if (PetStateOf(pet) == kPetStateSummoned) return 0;
+  IActor* hero = m_pActorMgr != nullptr ? m_pActorMgr->GetHero() : nullptr;
+  IActorStateMachine* heroStates = hero != nullptr ? hero->GetStateMachine() : nullptr;
+  if (heroStates != nullptr && heroStates->IsInState(kHeroStateNoSummon)) return 0;
+  const int result = requests->RequestSummon(pet->GetBagIndex());
+  // Said after every summon that passed the checks, also one the sender refused.
+  FireEvent(kCategorySummonNotice, kCodeSummonNotice, kSummonNoticeValue, 0, 0, 0);
+  return result;
+}
+
+int CPetStateTabUILogic::RecallPet() {
+  IPetListProtocolHandler* requests = ListRequests();
+  if (m_pActivedPet == nullptr || requests == nullptr) return 0;
+  IPet* pet = SummonedPet();
+  if (PetStateOf(pet) != kPetStateSummoned) return 0;
+  return requests->RequestRecall(pet->GetBagIndex());
+}
+
+void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
+  if (m_pPetPackLogic == nullptr || m_pActivedPet == nullptr || m_pGameUI == nullptr) {
+    NotifyPetActive();
+    return;
+  }
+  IPet* pet = m_pPetPackLogic->GetPet(petIndex, kPetKindOwn);
+  IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
+  if (status != nullptr) {
+    status->SetPetState(state);
+    if (state != kPetStateRest)
+      pet->SetTimerRunning(false);
+    else if (!pet->IsTimerRunning())
+      pet->SetTimerRunning(true);
+  }
+  IPet* summoned = m_pActivedPet->GetMainPet();
+  const bool wasSummoned = summoned != nullptr && summoned->GetBagIndex() == petIndex;
+
+  if (state == kPetStateSummoned) {
+    m_pGameUI->FireUIEvent(kUIEventShowWindow, TEXT(StateWindowSummoned));
+    m_StateChangedPublisher.Publish(&IPetStateChangedEvent::OnPetSummoned, pet);
+  } else if (state == kPetStateRest || state == kPetStateReady) {
+    if (wasSummoned) {
+      m_pActivedPet->HidePetActor();
+      m_pActivedPet->StopAction();
+    }
+    m_StateChangedPublisher.Publish(state == kPetStateRest ? &IPetStateChangedEvent::OnPetState0
+                                                           : &IPetStateChangedEvent::OnPetState1,
+                                    pet);
+    // The listeners may have ended the summoning.
+    if (m_pActivedPet->GetMainPet() == nullptr)
+      m_pGameUI->FireUIEvent(kUIEventShowWindow, TEXT(StateWindowNoSummoned));
+  }
+  NotifyPetActive();
+}
+
+void CPetStateTabUILogic::OnPetStateChanged(int bagIndex, std::uint8_t state) {
+  SetPetState(bagIndex, state);
+}
+
+// ---------------------------------------------------------------------------
+// Summon and recall from the pet window
+
+void CPetStateTabUILogic::OnSummonPet() { static_cast<void>(SummonPet()); }
+
+// The window's recall is for the selected pet, not the summoned one.
+void CPetStateTabUILogic::OnRecallPet() {
+  IPet* pet = SelectedPet();
+  IPetListProtocolHandler* requests = ListRequests();
+  if (pet == nullptr || requests == nullptr || PetStateOf(pet) != kPetStateSummoned) return;
+  static_cast<void>(requests->RequestRecall(pet->GetBagIndex()));
+}
+
+// ---------------------------------------------------------------------------
+// Script functions and callbacks
+
+int CPetStateTabUILogic::LuaPushSelectedPetIndex(lua_State* L) {
+  IPet* pet = m_pSingleton != nullptr ? m_pSingleton->SelectedPet() : nullptr;
+  lua_pushinteger(L, pet != nullptr ? pet->GetBagIndex() : -1); /* index */
+  return 1;
+}
+
+int CPetStateTabUILogic::RotateModel(lua_State*) { return 0; }
+
+int CPetStateTabUILogic::LuaPushAptitudeText(lua_State* L) {
+  lua_pushstring(L, ""); /* text */
+  return 1;
+}
+
+int CPetStateTabUILogic::LuaPushOtherAptitudeText(lua_State* L) {
+  lua_pushstring(L, ""); /* text */
+  return 1;
+}
+
+int CPetStateTabUILogic::DrawControlCallback(const void* record, IUIControl* control) {
+  if (m_pSingleton != nullptr && record != nullptr && control != nullptr)
+    m_pSingleton->DrawControl(CallbackRecord<std::int32_t>(record), control);
+  return 0;
+}
+
+int CPetStateTabUILogic::DrawCellCallback(const void* record, IUIControl*) {
+  if (record == nullptr || m_pSingleton == nullptr) return 0;
+  m_pSingleton->OnItemDraw(CallbackRecord<CellDrawEvent>(record));
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Entry points of the page's commands, equipment moves, drawing and the
+// server's results. OnListOption7, OnPetSkillsChanged, OnListOption11 and
+// OnItemClick are not the state tab's business and stay empty.
+
+void CPetStateTabUILogic::DrawControl(const std::int32_t*, IUIControl*) {}
+int CPetStateTabUILogic::OnDeferredItem(CKernelEvent*) { return 0; }
+
+void CPetStateTabUILogic::OnPetRenamed(int, const char*) {}
+void CPetStateTabUILogic::OnPetRecordUpdated(int, PetRecord) {}
+void CPetStateTabUILogic::OnPetInfoChanged(int, PetRecord) {}
+void CPetStateTabUILogic::OnListOption7(std::uint16_t) {}
+void CPetStateTabUILogic::OnPetDataUpdated(int, PetDataBlock) {}
+void CPetStateTabUILogic::OnPetSkillsChanged(int, SkillGridBlock) {}
+void CPetStateTabUILogic::OnListOption11(int, std::uint8_t) {}
+void CPetStateTabUILogic::OnCastPetSkill(int) {}
+void CPetStateTabUILogic::OnPetWear(int, PetRecord) {}
+void CPetStateTabUILogic::OnAttrChanged(const PetAttrChangeMsg*) {}
+void CPetStateTabUILogic::OnAttrList(const PetAttrListMsg*) {}
+
+void CPetStateTabUILogic::OnItemClick(const ItemCellEvent*) {}
+void CPetStateTabUILogic::OnItemDragBegin(const ItemCellEvent*) {}
+void CPetStateTabUILogic::OnItemDragEnd(const ItemCellEvent*) {}
+void CPetStateTabUILogic::OnItemDraw(const CellDrawEvent*) {}
+void CPetStateTabUILogic::OnItemMove(const ItemMoveRecord*) {}
+void CPetStateTabUILogic::OnItemActivate(const ItemCellEvent*) {}
+
+void CPetStateTabUILogic::OnRenamePet(const char*) {}
+void CPetStateTabUILogic::OnAddPoints1(int) {}
+void CPetStateTabUILogic::OnAddPoints2(int) {}
+void CPetStateTabUILogic::OnAddPoints3(int) {}
+void CPetStateTabUILogic::OnAddPoints4(int) {}
+void CPetStateTabUILogic::OnConfirmPoints() {}
+void CPetStateTabUILogic::OnBeginAllocation() {}
+void CPetStateTabUILogic::OnCheckPoints() {}
+
+void CPetStateTabUILogic::OnSelectChanged(IPet*) {}

@@ -1,0 +1,200 @@
+// The state tab: the logic of the pet window's state page and the library's
+// hub of pet state. This file holds the class with its state, its start and
+// stop, summon and recall, and the pet state changes with the publishing of
+// IPetStateChangedEvent. The page's commands, equipment moves, drawing and
+// the server's list-option, wear and attribute results have their entry
+// points here and are filled in beside them.
+//
+// Rules:
+//  - One instance; static script functions and UI callbacks reach it through
+//    its singleton and, with the module gone, answer as when its services
+//    are missing.
+//  - Every service, module and publisher is tested before use; a missing one
+//    skips its step and nothing is reported, except the two frame images
+//    (assertion lines 467 and 473).
+//  - From the start to the stop event the module is subscribed to its five
+//    publishers and its script functions and callbacks are registered; the
+//    stop removes all six subscriptions and releases the images, while the
+//    star effects and the module's own listeners stay.
+#pragma once
+
+#include <cstdint>
+
+#include "IItemEvent.h"
+#include "IPetPackLogic.h"
+#include "IPetStateTabUILogic.h"
+#include "PetProtocolEvents.h"
+#include "PetUIEvents.h"
+#include "UIRecords.h"
+#include "kernel.h"
+
+struct lua_State;
+class IActivedPet;
+class IActorMgr;
+class IDevice;
+class IDisplay;
+class IEffect;
+class IEffectMgr;
+class IEntityMgr;
+class IGameUI;
+class IImage;
+class IItemLogic;
+class IItemMoveGuard;
+class IPetListProtocolHandler;
+class IPetProtocolHandler;
+class IRecordLoader;
+class IRemindSystem;
+class IResTable;
+class ISelectedPet;
+class IUIControl;
+
+class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
+                            public IEventListener,
+                            public IEventPublisher,
+                            public TEventHelper<IPetListPetListOptionProtocolHandlerEvent, 1>,
+                            public TEventHelper<IPetListPetWearProtocolHandlerEvent, 1>,
+                            public TEventHelper<IPetAttrProtocolHandlerEvent, 1>,
+                            public TEventHelper<IItemEvent, 1>,
+                            public TEventHelper<IPetStateTabUIEvent, 1>,
+                            public TEventHelper<IPetSelectChangedEvent, 1>,
+                            public CUtility,
+                            public CSingleton<CPetStateTabUILogic>,
+                            public CLogHelper {
+  DECLARE_MESSAGE_MAP(CPetStateTabUILogic)
+
+ public:
+  static constexpr int kStarCount = 5;
+
+  CPetStateTabUILogic();
+  ~CPetStateTabUILogic() override;
+
+  // IPetStateTabUILogic
+  int GetCheckedPetIndex() override;
+  void SetCheckedPetIndex(int index) override;
+  void NotifyPetActive() override;
+  void SetPetState(int petIndex, std::uint8_t state) override;
+  int SummonPet() override;
+  int RecallPet() override;
+
+  // IEventPublisher: IPetStateChangedEvent listeners only.
+  void AddListener(IEvent* listener, EventParam parameter) override;
+  void RemoveListener(IEvent* listener) override;
+
+  // IPetListPetListOptionProtocolHandlerEvent
+  void OnPetRenamed(int bagIndex, const char* name) override;
+  void OnPetRecordUpdated(int bagIndex, PetRecord record) override;
+  void OnPetInfoChanged(int bagIndex, PetRecord record) override;
+  void OnPetStateChanged(int bagIndex, std::uint8_t state) override;
+  void OnListOption7(std::uint16_t value) override;  // ignored
+  void OnPetDataUpdated(int bagIndex, PetDataBlock block) override;
+  void OnPetSkillsChanged(int bagIndex, SkillGridBlock grid) override;  // the skill tab's
+  void OnListOption11(int bagIndex, std::uint8_t value) override;       // ignored
+  void OnCastPetSkill(int bagIndex) override;
+
+  // IPetListPetWearProtocolHandlerEvent
+  void OnPetWear(int bagIndex, PetRecord equipment) override;
+
+  // IPetAttrProtocolHandlerEvent
+  void OnAttrChanged(const PetAttrChangeMsg* message) override;
+  void OnAttrList(const PetAttrListMsg* message) override;
+
+  // IItemEvent
+  void OnItemClick(const ItemCellEvent* e) override;  // ignored
+  void OnItemDragBegin(const ItemCellEvent* e) override;
+  void OnItemDragEnd(const ItemCellEvent* e) override;
+  void OnItemDraw(const CellDrawEvent* e) override;
+  void OnItemMove(const ItemMoveRecord* e) override;
+  void OnItemActivate(const ItemCellEvent* e) override;
+
+  // IPetStateTabUIEvent
+  void OnRenamePet(const char* name) override;
+  void OnAddPoints1(int n) override;
+  void OnAddPoints2(int n) override;
+  void OnAddPoints3(int n) override;
+  void OnAddPoints4(int n) override;
+  void OnConfirmPoints() override;
+  void OnBeginAllocation() override;
+  void OnSummonPet() override;
+  void OnRecallPet() override;
+  void OnCheckPoints() override;
+
+  // IPetSelectChangedEvent
+  void OnSelectChanged(IPet* pet) override;
+
+  // The message-map handlers; each returns 0.
+  int OnStart(CKernelEvent* event);
+  int OnStop(CKernelEvent* event);
+  int OnDeferredItem(CKernelEvent* event);  // (3000, 2): a held move may go on
+
+  // The script functions, in their registration order.
+  static int RotateModel(lua_State* L);
+  static int LuaPushSelectedPetIndex(lua_State* L);
+  static int LuaPushAptitudeText(lua_State* L);
+  static int LuaPushOtherAptitudeText(lua_State* L);
+
+  // The UI callbacks: type 22 for every control of the module, type 17 for
+  // the controls 11, 1204 and 84.
+  static int DrawControlCallback(const void* record, IUIControl* control);
+  static int DrawCellCallback(const void* record, IUIControl* control);
+
+  // For inspection.
+  const CEventPublisherHelper<IPetStateChangedEvent>& StateChangedListeners() const {
+    return m_StateChangedPublisher;
+  }
+  int StarPlayId(int k) const { return m_nStarPlayIds[k]; }
+
+ private:
+  IModuleRegistry* Registry() const;
+  void FindPublishers(IModuleRegistry* registry);
+  void MakeImages();
+  void MakeStarEffects();
+  void DrawControl(const std::int32_t* info, IUIControl* control);
+  // The summoned pet, or null without the summoned-pet module.
+  IPet* SummonedPet() const;
+  // The selected pet, or null without the selected-pet module.
+  IPet* SelectedPet() const;
+  // The request part of the protocol handler, or null.
+  IPetListProtocolHandler* ListRequests() const;
+
+ protected:
+  // The fields in their declared order. The page's commands, equipment moves,
+  // drawing and the server's results read and write the ones that this part
+  // of the class only initialises.
+  IItemMoveGuard* m_pMoveGuard = nullptr;
+  IGameUI* m_pGameUI = nullptr;
+  IRemindSystem* m_pRemindSystem = nullptr;
+  IItemLogic* m_pItemLogic = nullptr;
+  IDisplay* m_pDisplay = nullptr;
+  IActorMgr* m_pActorMgr = nullptr;
+  IDevice* m_pDevice = nullptr;
+  IEffectMgr* m_pEffectMgr = nullptr;
+  IEntityMgr* m_pEntityMgr = nullptr;
+  IRecordLoader* m_pRecordLoader = nullptr;
+  IResTable* m_pAptitudeDrawTable = nullptr;
+  IEffect* m_pStarRiseEffect = nullptr;
+  IEffect* m_pStarEffects[kStarCount] = {};
+  int m_nStarRisePlayId = -1;
+  int m_nStarPlayIds[kStarCount] = {-1, -1, -1, -1, -1};
+  int m_nLastStarCount = -1;
+  int m_nModelAngle = 45;
+  int m_nViewedModelAngle = 45;
+  IImage* m_pModelFrameImage = nullptr;
+  IImage* m_pPortraitFrameImage = nullptr;
+  IPetPackLogic* m_pPetPackLogic = nullptr;
+  ISelectedPet* m_pSelectedPet = nullptr;
+  IPetProtocolHandler* m_pProtocolHandler = nullptr;
+  IActivedPet* m_pActivedPet = nullptr;
+  std::int32_t m_bSuppressPetActive = 0;
+  std::int32_t m_bUnequipSent = 0;
+  ItemMoveRecord m_PendingMove = {};
+  int m_nDragSlot = -1;
+  int m_nDragKind = -1;
+  std::int32_t m_bDragging = 0;
+  IImage* m_pDragMaskImage = nullptr;
+  IModule* m_pProtocolPublisher = nullptr;
+  IModule* m_pItemEventPublisher = nullptr;
+  IModule* m_pPackPublisher = nullptr;
+  IModule* m_pUIEventPublisher = nullptr;
+  CEventPublisherHelper<IPetStateChangedEvent> m_StateChangedPublisher;
+  int m_nCheckedPetIndex = -1;
+};
