@@ -39,6 +39,12 @@ local function record_updated(pet)
   return host.pack("hBb", 0, 0, 1) .. host.pack("B B i", 0x23, 4, pet.index) .. pet_record(pet)
 end
 
+-- Message 8 with one list-option record (type 0x23): sub-command 6, the
+-- pet of the bag index has a new state (0 resting, 1 ready, 2 summoned).
+local function pet_state(index, state)
+  return host.pack("hBb", 0, 0, 1) .. host.pack("B B i B", 0x23, 6, index, state)
+end
+
 -- Message 15 of kind 0x1C: another player's pet.
 local function view_pet(pet)
   return host.pack("B x4", 0x1C) .. pet_record(pet)
@@ -83,6 +89,21 @@ local function show_skills(index)
                       #line > 0 and table.concat(line, " ") or "(empty)"))
 end
 
+-- Some fields of the script table a pet window's function just built, in
+-- the order they were set.
+local function show_fields(title, keys)
+  local wanted, values = {}, {}
+  for _, key in ipairs(keys) do wanted[key] = true end
+  for _, field in ipairs(host.tablefields()) do
+    if wanted[field.key] then
+      local value = type(field.value) == "string" and string.format("%q", host.utf8(field.value))
+                    or tostring(field.value)
+      values[#values + 1] = field.key .. "=" .. value
+    end
+  end
+  print("   " .. title .. ": " .. table.concat(values, " "))
+end
+
 -- ---- The session ------------------------------------------------------------
 
 print("-- start: every module starts; the pet system loads its tables")
@@ -120,11 +141,23 @@ host.recv(8, record_updated(shelly))
 print("-- a host notice (2600, 1135) about reminder 21504: the pet system shows it")
 host.event(2600, 1135, 0, 21504)
 
-print("-- the player looks at another player's pet: the pet-info window opens (UI event 239)")
+print("-- the pet window reads the selected pet, Shelly: her description and strengthen box")
+lua_GetSelectedPetInfo(1)
+show_fields("description", {"present", "name", "level", "state", "kindName", "attr15"})
+lua_GetPetMessageBoxInfo(0, 0)
+show_fields("strengthen box", {"boxCount", "boxValueNow", "boxValueNext"})
+
+print("-- the player clicks another player's pet in the world (actor 3002): the view request")
+print("   returns " .. tostring(lua_SetCheckPetIDAndName(3002)))
+print("-- the server answers: the pet-info window opens (UI event 239)")
 host.recv(15, view_pet({id = 80000001, index = 3, type = 21100002, name = "Blaze", level = 72,
                         skills = {32000102, 31000102}}))
 local viewed = host.items(80)[1]
 print(string.format("   viewed pet: type %d in cell %d", viewed.type, viewed.cell))
+lua_GetCheckPetInfo(1)
+show_fields("viewed pet", {"present", "name", "level", "kindName"})
+lua_GetUpdateCheckPetInfo()
+show_fields("its actor", {"life", "mana"})
 
 print("-- the summoned pet: its item is in the summoned state (the pet windows would set")
 print("-- it); its AI runs every frame, movements go at 300 units a second")
@@ -181,10 +214,21 @@ host.hero{x = 3000, y = 1000}
 host.pet("CommandFollow")
 host.select(0)
 
+print("-- back in the pet window: the player summons Shelly (UI command 1108), a summon")
+print("-- request, then the host event (2900, 9)")
+host.event(2600, 1301, 1108)
+print("-- the server reports Shelly summoned (state 2): the summoned-pet window shows")
+print("-- (UI event 85) and the pet windows refresh")
+host.recv(8, pet_state(2, 2))
+print("-- the player recalls her (UI command 1109); the server reports state 1: no pet is")
+print("-- summoned any more (UI event 85)")
+host.event(2600, 1301, 1109)
+host.recv(8, pet_state(2, 1))
+
 print("-- what the client saw, counted:")
 local counts = {}
 for _, e in ipairs(host.uievents()) do counts[e.num] = (counts[e.num] or 0) + 1 end
-for _, num in ipairs({76, 174, 239}) do
+for _, num in ipairs({76, 85, 174, 239}) do
   print(string.format("   UI event %d: %d time(s)", num, counts[num] or 0))
 end
 for _, r in ipairs(host.reminders()) do print("   reminder " .. r.num) end

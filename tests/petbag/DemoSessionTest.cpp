@@ -1,6 +1,6 @@
 // sessions/demo.lua played by the sandbox runner against the real library:
 // it runs to its end and its transcript shows, in order, what a player's
-// client sees of the pet bag's roads.
+// client sees of the pet bag's roads and of the pet windows.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -29,33 +29,48 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
   const Played played = PlayDemo();
   ASSERT_EQ(played.status, 0);
 
-  // The UI events, reminders and host events of the bag's roads, in the
-  // order they came; the summoned pet's casts follow them.
+  // The UI events, reminders, host events and requests, in the order they
+  // came; the summoned pet's casts are counted apart.
   std::vector<std::string> seen;
+  int casts = 0;
   for (const std::string& line : played.lines) {
-    for (const char* kind : {"uievent ", "remind ", "fire "})
+    if (line.rfind("fire 2600 1503 ", 0) == 0) {
+      ++casts;
+      continue;
+    }
+    for (const char* kind : {"uievent ", "remind ", "fire ", "send "})
       if (line.rfind(kind, 0) == 0) seen.push_back(line);
   }
-  ASSERT_GT(seen.size(), 13u);
-  EXPECT_THAT(std::vector<std::string>(seen.begin(), seen.begin() + 13),
-              ElementsAre("uievent 76", "uievent 76", "uievent 76",  // three pets listed
-                          "uievent 76", "uievent 174 1",             // one summoned ...
-                          "uievent 143 summoned", "uievent 76",      // ... enters the world
-                          "remind 21528", "uievent 76",              // one removed
-                          "uievent 76",                              // a record changed
-                          "fire 5200 14 0 0 0 0",                    // ... and confirmed
-                          "remind 21504",                            // a host notice
-                          "uievent 239"));                           // another's pet
-  for (auto cast = seen.begin() + 13; cast != seen.end(); ++cast)
-    EXPECT_THAT(*cast, ::testing::StartsWith("fire 2600 1503 "));
+  using ::testing::StartsWith;
+  EXPECT_THAT(seen, ElementsAre("uievent 76", "uievent 76", "uievent 76",    // three pets listed
+                                "uievent 76", "uievent 174 1",               // one summoned ...
+                                "uievent 143 summoned", "send 8 1a01",       // ... enters the world
+                                "uievent 76", "remind 21528", "uievent 76",  // one removed
+                                "uievent 76",                                // a record changed
+                                "fire 5200 14 0 0 0 0",                      // ... and confirmed
+                                "remind 21504",                              // a host notice
+                                "send 15 1cb90b",                            // view pet 3002
+                                "uievent 239",                               // another's pet
+                                "send 8 1a", "send 8 1a02", "send 8 1a",     // the pet's AI modes
+                                StartsWith("send 12 "),                      // recalled when far
+                                "send 8 1702", "fire 2900 9 4 0 0 0",        // summon by command
+                                "uievent 85 dlgPetSummoned", "uievent 76",   // ... state 2
+                                "uievent 174 1", "uievent 76",
+                                "send 8 1402",                                  // recall by command
+                                "uievent 85 dlgPetNoSummoned", "uievent 76"));  // ... state 1
+  EXPECT_GT(casts, 0);
   // The summoned pet under each mode and command.
   for (const char* state :
        {"follow, mode defensive", "attack, mode defensive", "attack, mode active",
         "follow, mode passive", "stay, mode passive", "attack, mode passive"})
     EXPECT_THAT(played.lines, ::testing::Contains(::testing::EndsWith(state))) << state;
-  EXPECT_THAT(played.lines, ::testing::Contains(::testing::StartsWith("send 12 ")));
   EXPECT_THAT(played.lines, ::testing::Contains("   pet bag: 0:21100001 2:21300001"));
   EXPECT_THAT(played.lines, ::testing::Contains("   viewed pet: type 21100002 in cell 0"));
+  EXPECT_THAT(played.lines,
+              ::testing::Contains("   description: present=1 name=\"Shelly\" level=76 state=1 "
+                                  "kindName=\"Stone Turtle\" attr15=\"11.8\""));
+  EXPECT_THAT(played.lines, ::testing::Contains("   returns 3002"));
+  EXPECT_THAT(played.lines, ::testing::Contains("   its actor: life=800 mana=400"));
 }
 
 }  // namespace

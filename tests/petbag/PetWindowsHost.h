@@ -211,7 +211,10 @@ class PetWindowsTest : public PetBagHostTest {
   // The summoned-pet module is the test's stand-in, so that the state
   // changes can be followed step by step.
   void BeforeStart() override {
-    if (m_withActived) m_host.Registry().RegisterService(kKeyActived, &m_actived);
+    // Without it, a module of another kind stands under the key, so the
+    // library's own summoned-pet module is not found either.
+    m_host.Registry().RegisterService(
+        kKeyActived, m_withActived ? static_cast<IModule*>(&m_actived) : &m_notActived);
     if (m_withStateSpy)
       ServiceFromModule<IEventPublisher>(Find("Menagerie2.PetStateTabUILogic"))
           ->AddListener(&m_stateSpy, 0);
@@ -304,6 +307,8 @@ class PetWindowsTest : public PetBagHostTest {
   bool m_withStateSpy = true;
   bool m_withActived = true;
   CActivedStandIn m_actived{m_log};
+  class CNotActived final : public TModuleHelper<IModule> {
+  } m_notActived;
   CStateSpy m_stateSpy{m_log};
   IPetStateTabUILogic* m_stateTab = nullptr;
 };
