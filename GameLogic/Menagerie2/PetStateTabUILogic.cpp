@@ -86,7 +86,16 @@ MENAGERIE2_FACTORY(CreatePetStateTabUILogic) {
 
 CPetStateTabUILogic::CPetStateTabUILogic() : CSingleton<CPetStateTabUILogic>(this) {}
 
-CPetStateTabUILogic::~CPetStateTabUILogic() = default;
+// The host may end the module without a stop: the images it still holds are
+// its own to release.
+CPetStateTabUILogic::~CPetStateTabUILogic() { ReleaseImages(); }
+
+void CPetStateTabUILogic::ReleaseImages() {
+  for (IImage** image : {&m_pDragMaskImage, &m_pModelFrameImage, &m_pPortraitFrameImage}) {
+    if (*image != nullptr) (*image)->Release();
+    *image = nullptr;
+  }
+}
 
 IModuleRegistry* CPetStateTabUILogic::Registry() const {
   IKernel* kernel = GetKernel();
@@ -211,10 +220,7 @@ int CPetStateTabUILogic::OnStop(CKernelEvent*) {
       pack->RemoveListener(static_cast<IPetSelectChangedEvent*>(this));
     if (m_pGameUI != nullptr) m_pGameUI->UnregisterModule(GetID());
   }
-  for (IImage** image : {&m_pDragMaskImage, &m_pModelFrameImage, &m_pPortraitFrameImage}) {
-    if (*image != nullptr) (*image)->Release();
-    *image = nullptr;
-  }
+  ReleaseImages();
   return 0;
 }
 

@@ -147,6 +147,7 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   IModuleRegistry* Registry() const;
   void FindPublishers(IModuleRegistry* registry);
   void MakeImages();
+  void ReleaseImages();
   void MakeStarEffects();
   void DrawControl(const std::int32_t* info, IUIControl* control);
   // The summoned pet, or null without the summoned-pet module.

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Notices, HostNotice,
                                            NoticeCase{21505, {}}, NoticeCase{0, {}},
                                            NoticeCase{-21504, {}}));
 
-TEST_F(ThreePetsTest, TheTemporaryRecallDoesNothingWithoutTheStateTab) {
+TEST_F(ThreePetsTest, TheTemporaryRecallDoesNothingWithoutASummonedPet) {
   for (EventParam p1 : {1, 1, 0, 0}) m_host.Dispatch(2600, 1207, p1, 0, 0);
   EXPECT_THAT(TakeLog(), IsEmpty());
   EXPECT_THAT(m_host.Recorder().TakeSent(), IsEmpty());
