@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "IPetProtocolHandler.h"
 #include "ISelectedPet.h"
 #include "PetResourceTables.h"
 #include "PetWindowsHost.h"
@@ -383,13 +384,18 @@ TEST_F(SelectedPetTest, PendingPointsWithoutAPetAreZero) {
 
 TEST_F(SelectedPetTest, ViewingAPetInTheWorldAsksItsOwnerAndReadsItsActor) {
   ViewFixturePet();
-  m_host.Recorder().TakeSent();
+  // The request the protocol handler makes for the owner, actor 3001.
+  ServiceFromModule<IPetProtocolHandler>(Find("Menagerie2.PetProtocolHandler"))
+      ->RequestViewPet(3001, 0, 0, 0);
+  const std::vector<host::SentRequest> direct = m_host.Recorder().TakeSent();
+  ASSERT_EQ(direct.size(), 1u);
 
   // The script gets its own argument back.
   EXPECT_EQ(Number("return lua_SetCheckPetIDAndName(3002)"), 3002);
   const std::vector<host::SentRequest> sent = m_host.Recorder().TakeSent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].message, 15);
+  EXPECT_EQ(sent[0].body, direct[0].body);
   EXPECT_EQ(m_system->GetViewedPetActorID(), 3002);
 
   ASSERT_EQ(Run("return lua_GetUpdateCheckPetInfo()"), 1);
