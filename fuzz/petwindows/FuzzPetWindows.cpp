@@ -131,7 +131,14 @@ class CHarness {
     m_host.Recorder().TakeSent();
     m_host.Recorder().TakeFired();
     m_host.Recorder().TakeLines();
+    m_host.Recorder().TakeUIEvents();
+    m_host.Recorder().TakeReminders();
+    m_host.Recorder().TakeDialogs();
+    m_host.Recorder().TakeLogs();
     m_host.Ui().Script().TakeFields();
+    m_host.Ui().Display().TakeDraws();
+    m_host.Ui().Remind().TakeShown();
+    m_host.World().Sender().TakeCalls();
   }
 
  private:
