@@ -485,3 +485,31 @@ TEST_F(SelectedPetTest, WithTheModuleGoneTheFunctionsAnswerAsWithoutServices) {
 
 }  // namespace
 }  // namespace bagtest
+
+namespace bagtest {
+namespace {
+
+// Without the script service the start reports line 51 and goes on: the
+// functions are registered, the tables answer nothing, the others still work.
+class SelectedPetWithoutScript : public PetWindowsTest {
+ protected:
+  void BeforeStart() override {
+    PetWindowsTest::BeforeStart();
+    m_host.Registry().RegisterService(kServiceKeyScript, nullptr);
+  }
+};
+
+TEST_F(SelectedPetWithoutScript, ReportsItsAssertionLineAndBuildsNoTable) {
+  // The start happened in SetUp: its lines are in the host's logs.
+  std::vector<std::string> asserts;
+  for (const std::string& line : m_host.Recorder().TakeLogs())
+    if (line.find("SelectedPet") != std::string::npos) asserts.push_back(line);
+  EXPECT_THAT(asserts, ElementsAre("StarhavenLog Assert File:SelectedPet Line:51"));
+  ListThreePets();
+  EXPECT_EQ(Run("return lua_GetSelectedPetInfo(1)"), 0);
+  EXPECT_EQ(Run("return lua_GetPetMessageBoxInfo(1, 1)"), 0);
+  EXPECT_EQ(Number("return lua_GetSelectedPetExAddPoint(0)"), 0);
+}
+
+}  // namespace
+}  // namespace bagtest

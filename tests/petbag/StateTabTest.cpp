@@ -433,3 +433,28 @@ TEST_F(StateTabTest, WithTheModuleGoneItsFunctionsAnswerAsWithoutServices) {
 
 }  // namespace
 }  // namespace bagtest
+
+namespace bagtest {
+namespace {
+
+TEST_F(StateTabTest, FrameImagesThatCannotBeMadeAreReportedAndTheStartGoesOn) {
+  m_host.Stop();
+  ASSERT_EQ(Run("host.image('res/UIRes/PetDlg/model_frame.gsa', false) "
+                "host.image('res/UIRes/PetDlg/portrait_frame.gsa', false) "
+                "host.image('res/UIRes/PetDlg/equip_drag_mask.gsa', false)"),
+            0);
+  const double before = Number("return host.liveimages()");
+  TakeLog();
+  m_host.Start();
+  Log asserts;
+  for (const std::string& line : TakeLog())
+    if (line.find("Assert File:PetStateTab") != std::string::npos) asserts.push_back(line);
+  EXPECT_THAT(asserts, ElementsAre("log StarhavenLog Assert File:PetStateTabUILogic Line:467",
+                                   "log StarhavenLog Assert File:PetStateTabUILogic Line:473"));
+  EXPECT_EQ(Number("return host.liveimages()"), before);
+  // The rest of the start went on.
+  EXPECT_EQ(Number("return lua_PetStateGetSelectedPetIndex()"), -1);
+}
+
+}  // namespace
+}  // namespace bagtest
