@@ -15,10 +15,11 @@ TEST_F(SummonedPetTest, ANewPetGetsAnActorBesideTheHeroAndTheDefensiveMode) {
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
 
-  // The pet system hears the message first: 174 comes before the summoned
-  // pet's 143, and 76 is the last thing that happens.
+  // The pet system hears the message first (the state tab's 76 and its own
+  // 174 come before the summoned pet's 143), and 76 is the last thing that
+  // happens.
   EXPECT_THAT(Only(lines, {"uievent"}),
-              ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
+              ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(lines.back(), "uievent 76");
   EXPECT_THAT(lines, Contains(::testing::MatchesRegex("avatar [0-9]+ position 1100 1050")));
   for (const char* line :
@@ -42,7 +43,7 @@ TEST_F(SummonedPetTest, AfterARestartThePetSystemStillHearsTheMessageFirst) {
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   EXPECT_THAT(Only(lines, {"uievent"}),
-              ElementsAre("uievent 174 1", "uievent 143 summoned", "uievent 76"));
+              ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned", "uievent 76"));
   EXPECT_THAT(lines, Contains("actor add 5001 3"));
   EXPECT_THAT(lines, Contains("send 8 1a01"));
 }
@@ -96,12 +97,12 @@ struct Ignored {
 };
 class IgnoredEnterWorld : public SummonedPetTest, public ::testing::WithParamInterface<Ignored> {};
 
-TEST_P(IgnoredEnterWorld, FiresOnlyTheTwoUIEvents) {
+TEST_P(IgnoredEnterWorld, FiresOnlyTheUIEvents) {
   Body body = EnterWorld(GetParam().bagIndex, GetParam().actorId, 1100, 1000, {{104, 1}});
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   EXPECT_THAT(Only(lines, {"uievent 143", "uievent 76", "actor", "send", "skill", "move"}),
-              ElementsAre("uievent 143 summoned", "uievent 76"));
+              ElementsAre("uievent 76", "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(Pet(0)->GetActor(), nullptr);
 }
 
