@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -68,15 +69,49 @@ bool FastDecimal(const char* text, bool base_zero, long long* value) {
   return true;
 }
 
-// strtod for decimal texts that start with a digit (after an optional '-'): std::from_chars
-// reads the same prefix and rounds it exactly as strtod does, only faster. A '+' sign, white
-// space, hexadecimal, infinities, values out of range and a process locale whose decimal point
-// is not '.' are left to strtod itself.
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Short plain decimals ("123.5", "0.977"): digits with at most one '.', no exponent. When all
+// the digits make an integer of at most 2^53 and at most 22 of them follow the point, both that
+// integer and the power of ten are exact doubles, so their quotient is the correctly rounded
+// value of the text, which is what strtod gives. False for every other text.
+bool ShortDecimal(const char* text, double* out) {
+  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  const bool negative = *text == '-';
+  const char* at = negative ? text + 1 : text;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  for (; IsDecimalDigit(*at); ++at, ++digits) {
+    if (digits >= 19) return false;
+    mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+  }
+  int fraction = 0;
+  if (*at == '.') {
+    for (++at; IsDecimalDigit(*at); ++at, ++fraction, ++digits) {
+      if (digits >= 19) return false;
+      mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+    }
+  }
+  if ((*at | 0x20) == 'e' || mantissa > kExactLimit || fraction > 22) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  *out = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// strtod for decimal texts that start with a digit (after an optional '-'): short plain
+// decimals are read directly, longer ones by std::from_chars, which reads the same prefix and
+// rounds it exactly as strtod does, only faster. A '+' sign, white space, hexadecimal,
+// infinities, values out of range and a process locale whose decimal point is not '.' are left
+// to strtod itself.
 double ParseDouble(const char* text) {
   const char* digits = text[0] == '-' ? text + 1 : text;
-  if (*digits >= '0' && *digits <= '9' && (digits[1] | 0x20) != 'x' &&
+  if (IsDecimalDigit(*digits) && (digits[1] | 0x20) != 'x' &&
       std::strcmp(nl_langinfo(RADIXCHAR), ".") == 0) {
     double value = 0;
+    if (ShortDecimal(text, &value)) return value;
     const auto parsed = std::from_chars(text, text + std::strlen(text), value);
     if (parsed.ec == std::errc()) return value;
   }
@@ -88,6 +123,11 @@ std::int32_t ParseLong32(const char* text) {
   long long value = 0;
   if (!FastDecimal(text, true, &value)) value = std::strtoll(text, nullptr, 0);
   return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+// Whether vex_str_to_int_or_macro reads the text as a number rather than as a macro name.
+bool StartsNumber(const char* text) {
+  return IsDecimalDigit(text[0]) || text[0] == '+' || text[0] == '-';
 }
 
 long long ParseDecimal64(const char* text) {
@@ -123,6 +163,8 @@ bool GroupMacroValue(const vex_metalib* lib, const vex_entry* entry, const Entry
 // undefined name reads as 0.
 std::int32_t IntegerValue(const vex_metalib* lib, const vex_entry* entry, const EntryRecord& record,
                           const char* text) {
+  // Without a group a number needs no look-up at all: what vex_str_to_int_or_macro does with it.
+  if (record.group_offset == -1 && StartsNumber(text)) return ParseLong32(text);
   std::int32_t value = 0;
   if (!GroupMacroValue(lib, entry, record, text, true, &value)) {
     int index = -1;
@@ -363,8 +405,7 @@ extern "C" {
 
 int vex_str_to_int_or_macro(int* value, int* macroIndex, const vex_metalib* lib, const char* text) {
   if (value == nullptr || macroIndex == nullptr || text == nullptr) return VEX_ERR_BAD_ARGUMENT;
-  const unsigned char first = static_cast<unsigned char>(text[0]);
-  if (std::isdigit(first) || first == '+' || first == '-') {
+  if (StartsNumber(text)) {
     *macroIndex = -1;
     *value = ParseLong32(text);
     return 0;

@@ -22,13 +22,8 @@ bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 class NameTable {
  public:
   char* Intern(vex_xml_tree& tree, const char* name, vex_xml_string_filter filter) {
-    std::uint64_t key = 0;
-    std::size_t length = 0;
-    for (; name[length] != '\0'; ++length) {
-      if (length < sizeof key) {
-        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[length])) << (8 * length);
-      }
-    }
+    const std::size_t length = std::strlen(name);
+    const std::uint64_t key = vex_xml_store::NameKey(name, length);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = Hash(key, length) & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];

@@ -52,6 +52,32 @@ inline std::uint64_t NameKey(const char* name) {
   return key;
 }
 
+// NameKey of a name whose length is known, in at most two loads of a fixed width: bytes read
+// twice by the overlapping loads land on the same place of the key.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "keys are built from word loads");
+inline std::uint64_t NameKey(const char* name, std::size_t length) {
+  if (length >= 8) {
+    std::uint64_t key;
+    std::memcpy(&key, name, sizeof key);
+    return key;
+  }
+  if (length >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, name, sizeof head);
+    std::memcpy(&tail, name + length - sizeof tail, sizeof tail);
+    return head | static_cast<std::uint64_t>(tail) << (8 * (length - sizeof tail));
+  }
+  if (length >= 2) {
+    std::uint16_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, name, sizeof head);
+    std::memcpy(&tail, name + length - sizeof tail, sizeof tail);
+    return head | static_cast<std::uint64_t>(tail) << (8 * (length - sizeof tail));
+  }
+  return length == 1 ? static_cast<unsigned char>(name[0]) : 0;
+}
+
 // An interned name carries its NameKey in the 8 bytes before its first character.
 inline std::uint64_t NameKeyOf(const char* interned) {
   std::uint64_t key;

@@ -443,6 +443,21 @@ TEST(ConversionFloating, ValuesFollowStrtod) {
                            ".5",
                            "-.5",
                            "1,5",
+                           "977.5",
+                           "-0.0",
+                           "12.5.3",
+                           "1.5E2",
+                           "9007199254740992",
+                           "9007199254740993",
+                           "900719925474099.25",
+                           "0.1234567890123456789",
+                           "1234567890123456789",
+                           "12345678901234567890",
+                           "0.0000000000000000000001",
+                           "0.00000000000000000000001",
+                           "0.0000000000000000000000",
+                           "3.1415926535897932",
+                           "7.00000000000000000000001",
                            ""}) {
     double value = 0;
     int size = sizeof value;
@@ -453,6 +468,32 @@ TEST(ConversionFloating, ValuesFollowStrtod) {
     size = sizeof narrow;
     ASSERT_EQ(vex_str_to_value(lib.get(), f, &narrow, &size, text), 0) << text;
     EXPECT_EQ(vex_test::BytesOf(narrow), vex_test::BytesOf(static_cast<float>(expected))) << text;
+  }
+}
+
+// Plain decimals of every digit count and point position, around the largest exact integer too.
+TEST(ConversionFloating, PlainDecimalsFollowStrtod) {
+  MetalibBuilder builder("F");
+  builder.Struct("S").Add("d", VEX_TYPE_DOUBLE);
+  const auto lib = vex_test::Load(builder.Build());
+  const vex_entry* d = vex_get_entry_by_index(vex_get_meta_by_name(lib.get(), "S"), 0);
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 40000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const std::uint64_t near_limit = (std::uint64_t{1} << 53) - 50 + (state >> 58);
+    const std::uint64_t mantissa = i % 4 == 0 ? near_limit : (state >> 11) >> (state % 50);
+    std::string digits = std::to_string(mantissa);
+    const std::size_t point = (state >> 20) % (digits.size() + 24);
+    if (point < digits.size())
+      digits.insert(digits.size() - point, ".");
+    else
+      digits = "0." + std::string(point - digits.size(), '0') + digits;
+    const std::string text = (i % 3 == 0 ? "-" : "") + digits;
+    double value = 0;
+    int size = sizeof value;
+    ASSERT_EQ(vex_str_to_value(lib.get(), d, &value, &size, text.c_str()), 0) << text;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(vex_test::BytesOf(value), vex_test::BytesOf(expected)) << text;
   }
 }
 

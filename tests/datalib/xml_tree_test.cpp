@@ -78,6 +78,34 @@ TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder) {
   EXPECT_EQ(vex_xml_element_next(c, b), nullptr);  // b is not a child of c
 }
 
+// Names of every length up to past one key word, each next to one that differs only in its
+// last byte: a search finds each, and the key of a known length is the byte-wise key.
+TEST(XmlTree, NamesOfEveryLengthAreKeptApart) {
+  const std::string alphabet = "abcdefghijkl";
+  std::string xml = "<root>";
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= alphabet.size(); ++length) {
+    std::string name = alphabet.substr(0, length);
+    std::string twin = name;
+    twin.back() = 'z';
+    for (const std::string& each : {name, twin}) {
+      xml += "<" + each + ">" + each + "</" + each + ">";
+      names.push_back(each);
+      EXPECT_EQ(vex_xml_store::NameKey(each.c_str(), each.size()),
+                vex_xml_store::NameKey(each.c_str()))
+          << each;
+    }
+  }
+  const TreePtr tree = ParsePlain(xml + "</root>");
+  ASSERT_TRUE(tree);
+  const vex_xml_element* root = vex_xml_tree_root(tree.get());
+  EXPECT_EQ(ChildNames(root), names);
+  for (const std::string& name : names) {
+    EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_name(root, name.c_str())),
+                 name.c_str());
+  }
+}
+
 TEST(XmlTree, TrimmingCanBeOff) {
   const TreePtr tree = ParsePlain("<r><a>  x </a><b> </b></r>", false);
   ASSERT_TRUE(tree);
