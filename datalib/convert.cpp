@@ -76,9 +76,9 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 // integer and the power of ten are exact doubles, so their quotient is the correctly rounded
 // value of the text, which is what strtod gives. False for every other text.
 bool ShortDecimal(const char* text, double* out) {
-  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
   const bool negative = *text == '-';
   const char* at = negative ? text + 1 : text;
