@@ -1,5 +1,6 @@
 // The element tree built from Expat's callbacks.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,9 +19,38 @@ int Fail(int code) {
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Element names repeat all through a document: each distinct name is stored once, filtered,
-// with its key in front (see NameKeyOf), and every element with that name points at it.
+// with a header in front whose last member is its key (see NameKeyOf), and every element with
+// that name points at it.
+//
+// Documents also repeat their shapes: the name that followed a name last time (as the next
+// sibling of an element of that name, or as the first child of one) mostly follows it again.
+// The header keeps those two, so that most start tags need one comparison, not a look-up.
+struct NameHeader {
+  const char* raw;     // the name as Expat gives it
+  char* next_sibling;  // the last name seen after an element of this name, or null
+  char* first_child;   // the last name seen as the first child of one, or null
+  std::uint64_t key;   // NameKeyOf reads it just before the name
+};
+static_assert(sizeof(NameHeader) == 32 && offsetof(NameHeader, key) == 24,
+              "the key lies just before the name");
+
+NameHeader& HeaderOf(char* interned) {
+  return *reinterpret_cast<NameHeader*>(interned - sizeof(NameHeader));
+}
+
 class NameTable {
  public:
+  // Intern, trying first the name predicted for this place; the prediction is updated.
+  char* InternAt(vex_xml_tree& tree, const char* name, char** prediction,
+                 vex_xml_string_filter filter) {
+    char* guess = *prediction;
+    if (guess == nullptr || std::strcmp(HeaderOf(guess).raw, name) != 0) {
+      guess = Intern(tree, name, filter);
+      *prediction = guess;
+    }
+    return guess;
+  }
+
   char* Intern(vex_xml_tree& tree, const char* name, vex_xml_string_filter filter) {
     const std::size_t length = std::strlen(name);
     const std::uint64_t key = vex_xml_store::NameKey(name, length);
@@ -52,14 +82,16 @@ class NameTable {
 
   char* Add(Slot& slot, vex_xml_tree& tree, const char* name, std::uint64_t key, std::size_t length,
             vex_xml_string_filter filter) {
-    auto* record = static_cast<char*>(tree.arena.Allocate(sizeof key + length + 1, sizeof key));
-    char* stored = record + sizeof key;
+    void* record = tree.arena.Allocate(sizeof(NameHeader) + length + 1, alignof(NameHeader));
+    auto* header = new (record) NameHeader{};
+    char* stored = static_cast<char*>(record) + sizeof(NameHeader);
     std::memcpy(stored, name, length);
     stored[length] = '\0';
     if (filter != nullptr) filter(stored, length);
     vex_xml_store::SetNameKey(stored);
     tree.names.push_back(stored);
-    slot = {key, length, filter != nullptr ? tree.arena.Copy(name, length) : stored, stored};
+    header->raw = filter != nullptr ? tree.arena.Copy(name, length) : stored;
+    slot = {key, length, header->raw, stored};
     if (++used_ * 2 > slots_.size()) Grow();
     return stored;
   }
@@ -167,7 +199,15 @@ struct vex_xml_parser {
     auto* self = static_cast<vex_xml_parser*>(data);
     self->Guard([&] {
       vex_xml_element* element = self->tree->elements.Add();
-      element->name = self->names.Intern(*self->tree, name, self->filter);
+      if (self->open.empty()) {
+        element->name = self->names.Intern(*self->tree, name, self->filter);
+      } else {
+        const Open& parent = self->open.back();
+        char** prediction = parent.last_child != nullptr
+                                ? &HeaderOf(parent.last_child->name).next_sibling
+                                : &HeaderOf(parent.element->name).first_child;
+        element->name = self->names.InternAt(*self->tree, name, prediction, self->filter);
+      }
       std::size_t count = 0;
       while (attributes[2 * count] != nullptr) ++count;
       if (count > 0) {

@@ -106,6 +106,23 @@ TEST(XmlTree, NamesOfEveryLengthAreKeptApart) {
   }
 }
 
+// A name is first looked for where the same name stood last time; documents whose shape
+// changes from one element to the next keep every name as written.
+TEST(XmlTree, NamesFollowTheDocumentWhenItsShapeChanges) {
+  const TreePtr tree = ParsePlain(
+      "<r><a><b/><c/></a><a><c/><b/></a><a><b/><b/><c/></a><a/><a><c/></a><b><a/></b><ab/></r>");
+  ASSERT_TRUE(tree);
+  const vex_xml_element* root = vex_xml_tree_root(tree.get());
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"a", "a", "a", "a", "a", "b", "ab"}));
+  std::vector<std::vector<std::string>> grandchildren;
+  for (const vex_xml_element* child = vex_xml_element_next(root, nullptr); child != nullptr;
+       child = vex_xml_element_next(root, child)) {
+    grandchildren.push_back(ChildNames(child));
+  }
+  EXPECT_EQ(grandchildren, (std::vector<std::vector<std::string>>{
+                               {"b", "c"}, {"c", "b"}, {"b", "b", "c"}, {}, {"c"}, {"a"}, {}}));
+}
+
 TEST(XmlTree, TrimmingCanBeOff) {
   const TreePtr tree = ParsePlain("<r><a>  x </a><b> </b></r>", false);
   ASSERT_TRUE(tree);
