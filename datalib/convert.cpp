@@ -108,8 +108,8 @@ bool ShortDecimal(const char* text, double* out) {
 // to strtod itself.
 double ParseDouble(const char* text) {
   const char* digits = text[0] == '-' ? text + 1 : text;
-  if (IsDecimalDigit(*digits) && (digits[1] | 0x20) != 'x' &&
-      std::strcmp(nl_langinfo(RADIXCHAR), ".") == 0) {
+  const char* radix = nl_langinfo(RADIXCHAR);
+  if (IsDecimalDigit(*digits) && (digits[1] | 0x20) != 'x' && radix[0] == '.' && radix[1] == '\0') {
     double value = 0;
     if (ShortDecimal(text, &value)) return value;
     const auto parsed = std::from_chars(text, text + std::strlen(text), value);

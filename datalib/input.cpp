@@ -281,7 +281,7 @@ class InputMachine {
   // A NUL-terminated copy of a token: short ones (all numbers) in a fixed buffer.
   const char* TokenCopy(const char* token, std::size_t length) {
     if (length < sizeof short_token_) {
-      std::memcpy(short_token_, token, length);
+      vex_xml_store::CopyBytes(short_token_, token, length);
       short_token_[length] = '\0';
       return short_token_;
     }
