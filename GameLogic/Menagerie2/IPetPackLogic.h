@@ -7,8 +7,8 @@
 //    (containers 10, 11, 45, 46, 47), 1 the viewed pet (80 to 84); any other
 //    kind names no container, and the cell operations answer 0 for it.
 //  - Records come from outside: a record whose bag index, presence byte or
-//    type id is negative writes nothing, and a bag index above 4 is refused
-//    the same way.
+//    type id is negative writes nothing, and a cell (the record's byte 8)
+//    beyond its container is refused the same way.
 //  - The pet modules that GetPet answers belong to the bag; a caller never
 //    keeps one past the next pet list or the stop event.
 //  - The bag is found under "Menagerie2.PetPackLogic"; its IEventPublisher
@@ -99,7 +99,8 @@ class IPetPackLogic : public IModule {
   // Stores a changed record in the pet item of its cell and reloads the pet;
   // 1 when stored, else 0.
   virtual int UpdatePetRecord(const PetRecord* record, int kind) = 0;
-  // Writes (or, for presence 0, empties) the cell of the record's bag index.
+  // Writes (or, for presence 0, empties) the cell of the record's byte 8, any
+  // cell of the container's row 0.
   virtual int SetItemCell(const PetRecord* record, int container, int itemKind) = 0;
   // As SetItemCell for pet items (item kind 3 only), and sets the pet state
   // and AI mode of the item.
@@ -112,7 +113,8 @@ class IPetPackLogic : public IModule {
   // cells (and the summoned pet's bar); showChanges shows the learned and
   // replaced skills as reminders. 1 when the grid was stored.
   virtual int UpdatePetSkillGrid(int index, SkillGridBlock grid, int showChanges, int kind) = 0;
-  // Writes one cell (record byte 8) of a container row.
+  // Writes one cell (record byte 8) of a container row. An item of the same
+  // type takes the record; an item of another type is replaced.
   virtual int SetCellRecord(PetRecord record, int container, int row) = 0;
   // Empties row `index` of the band cells, then of the skill cells.
   virtual void UpdateSkillCells(int index, int kind) = 0;

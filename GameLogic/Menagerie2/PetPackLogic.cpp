@@ -41,6 +41,11 @@ constexpr int kPetContainerTable[2][6] = {
 
 bool IsEquipmentSlot(int slot) { return slot >= 0 && slot < kEquipmentSlots; }
 
+// Containers compare cells as unsigned numbers: a negative cell is out of range.
+bool IsCellOf(IItemContainer& cells, int cell) {
+  return static_cast<std::uint32_t>(cell) < cells.GetCapacity();
+}
+
 // A record that can be written into a cell: none of its bag index, presence
 // byte and type id is negative.
 bool IsWritableRecord(const PetRecord& record) {
@@ -238,7 +243,9 @@ IItem* CPetPackLogic::PutRecordItem(IItemContainer* container, int cell, int ite
 int CPetPackLogic::SetItemCell(const PetRecord* record, int container, int itemKind) {
   IItemContainer* cells = ContainerRow(container, 0);
   if (cells == nullptr || record == nullptr) return 0;
-  if (!IsWritableRecord(*record) || !IsPetBagIndex(record->bagIndex)) return 0;
+  // The cell is checked against the container itself, not the bag's size:
+  // the equipment shown for the selected pet lives in cells 0 to 5.
+  if (!IsWritableRecord(*record) || !IsCellOf(*cells, record->bagIndex)) return 0;
   if (record->presence == 0) {
     cells->RemoveItem(record->bagIndex);
     return 1;
@@ -286,18 +293,22 @@ int CPetPackLogic::SetCellRecord(PetRecord record, int container, int row) {
   IItemContainer* cells = ContainerRow(container, row);
   if (cells == nullptr) return 0;
   const int cell = record.bagIndex;
-  // Containers compare cells as unsigned numbers: a negative cell is out of range.
-  if (static_cast<std::uint32_t>(cell) >= cells->GetCapacity()) return 0;
+  if (!IsCellOf(*cells, cell)) return 0;
   if (record.presence == 0) {
     cells->RemoveItem(cell);
     return 1;
   }
-  const IdHalves id = SplitId64(record.petId);
-  if (IItem* held = cells->GetItemAt(cell)) {
+  IItem* held = cells->GetItemAt(cell);
+  if (held != nullptr && held->GetTypeId() == record.typeId) {
+    const IdHalves id = SplitId64(record.petId);
     held->SetExtraData(&record, kItemExtraDataSize);
     held->SetGUID(id.low, id.high);
     return 1;
   }
+  // An item of another type is replaced, not re-labelled: the cell's type is
+  // what the skill cells show and cast (a band refill after a level change
+  // brings a new skill). A skill that cannot be made leaves the cell empty.
+  if (held != nullptr) cells->RemoveItem(cell);
   return PutRecordItem(cells, cell, m_pItemLogic->GetKindOfType(record.typeId), record,
                        record.presence) != nullptr;
 }

@@ -11,8 +11,8 @@
 //
 // Rules:
 //  - Records are outside input. A bag index outside 0 to 4, an equipment slot
-//    outside 0 to 5 or a negative presence byte or type id is refused and no
-//    cell changes.
+//    outside 0 to 5, a cell beyond its container or a negative presence byte
+//    or type id is refused and no cell changes.
 //  - Pet modules are made and released only through the pet system's
 //    CreatePetModuleInstance and ReleasePetModuleInstance; none is made before
 //    the pet system's start-up has finished.
