@@ -270,10 +270,7 @@ class CExtractor {
     ReadKeyed(reader, "templates", 1, kInt32Max, [this](CTableReader& entry, std::int64_t n) {
       TemplateDef def;
       def.number = static_cast<int>(n);
-      def.name = entry.Text("name", "");
-      def.frameCount = static_cast<int>(entry.Int("frames", 1, 0, 4096));
-      def.frameMs = static_cast<int>(entry.Int("frame_ms", 100, 0, kInt32Max));
-      def.texture = static_cast<std::uint32_t>(entry.Int("texture", 0, 0, kUint32Max));
+      ReadTemplateFields(entry, &def);
       m_out->templates[def.number] = def;
     });
     const auto behaviour = RequiredLayout("behaviour_state", "world.behaviour_states");
@@ -434,6 +431,41 @@ void PrepareState(CLuaRuntime& lua) {
 }
 
 }  // namespace
+
+void ReadTemplateFields(CTableReader& reader, TemplateDef* def) {
+  constexpr std::int64_t kMostFrames = 4096;
+  def->name = reader.Text("name", def->name);
+  def->frameCount = static_cast<int>(reader.Int("frames", def->frameCount, 0, kMostFrames));
+  // A new frame count without a new list gives every frame frame_ms.
+  if (reader.Has("frames")) def->frameDurations.clear();
+  lua_State* L = reader.State();
+  reader.Push("frame_ms"); /* frame_ms */
+  if (lua_istable(L, -1)) {
+    const int top = lua_gettop(L);
+    const std::size_t count = lua_objlen(L, top);
+    if (count > static_cast<std::size_t>(kMostFrames))
+      Fail(reader.What() + ".frame_ms: more than 4096 frames");
+    if (reader.Has("frames") && count != static_cast<std::size_t>(def->frameCount))
+      Fail(reader.What() + ".frame_ms: the list does not hold one duration per frame");
+    std::vector<int> each;
+    for (std::size_t i = 1; i <= count; ++i) {
+      lua_rawgeti(L, top, static_cast<int>(i)); /* frame_ms ms */
+      const std::int64_t ms = IntegerAt(L, -1, reader.What() + ".frame_ms");
+      if (ms < 0 || ms > kInt32Max) Fail(reader.What() + ".frame_ms: value out of range");
+      each.push_back(static_cast<int>(ms));
+      lua_pop(L, 1); /* frame_ms */
+    }
+    def->frameDurations = std::move(each);
+    def->frameCount = static_cast<int>(count);
+  } else if (!lua_isnil(L, -1)) {
+    const std::int64_t ms = IntegerAt(L, -1, reader.What() + ".frame_ms");
+    if (ms < 0 || ms > kInt32Max) Fail(reader.What() + ".frame_ms: value out of range");
+    def->frameMs = static_cast<int>(ms);
+    def->frameDurations.clear();
+  }
+  lua_pop(L, 1); /* -- */
+  def->texture = static_cast<std::uint32_t>(reader.Int("texture", def->texture, 0, kUint32Max));
+}
 
 void ReadActorFields(CTableReader& reader, ActorDef* actor) {
   actor->id = static_cast<int>(reader.Int("id", actor->id));

@@ -91,7 +91,8 @@ struct TemplateDef {
   int number = 0;
   std::string name;
   int frameCount = 1;
-  int frameMs = 100;
+  int frameMs = 100;                // every frame's duration, unless:
+  std::vector<int> frameDurations;  // one duration per frame, when not empty
   std::uint32_t texture = 0;
 };
 
@@ -135,6 +136,12 @@ struct DataSet {
 // class, x, y, relation, attackable, alive, visible, template, hero_value,
 // petbar_cells, guid, attrs = {[id] = value}. Other fields stay.
 void ReadActorFields(CTableReader& reader, ActorDef* actor);
+
+// Applies the fields that the reader's table holds to *def: name, frames,
+// frame_ms (one duration for every frame, or a list of one duration per
+// frame, which also sets frames to its length) and texture. Other fields
+// stay.
+void ReadTemplateFields(CTableReader& reader, TemplateDef* def);
 
 // An item placement from the reader's table: container, row, cell, type,
 // kind, count, bound, guid, and the extra data as record (179 bytes) or as

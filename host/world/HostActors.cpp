@@ -160,16 +160,19 @@ void CActorPlacement::Attach(PlacementContext context) {
 // CAvatarAnimation, CAvatarSprite, CAvatar
 
 int CAvatarAnimation::GetFrameDuration(int frame) {
-  return frame >= 0 && frame < m_template.frameCount ? m_template.frameMs : 0;
+  if (frame < 0 || frame >= m_template.frameCount) return 0;
+  const auto& each = m_template.frameDurations;
+  if (each.empty()) return m_template.frameMs;
+  return static_cast<std::size_t>(frame) < each.size() ? each[static_cast<std::size_t>(frame)] : 0;
 }
 
-bool CAvatarSprite::IsReady() { return m_avatar.GetTemplate(1) != nullptr; }
+bool CAvatarSprite::IsReady() { return GetFrame(0, 0) != nullptr; }
 
-bool CAvatarSprite::IsShown() { return m_avatar.GetTemplate(1) != nullptr; }
+bool CAvatarSprite::IsShown() { return GetFrame(0, 0) != nullptr; }
 
 const AvatarFrameRecord* CAvatarSprite::GetFrame(int, int) {
-  const ActorTemplate* shown = m_avatar.GetTemplate(1);
-  return shown != nullptr ? &shown->frame : nullptr;
+  if (const ActorTemplate* shown = m_avatar.GetTemplate(1)) return &shown->frame;
+  return m_avatar.PortraitFrame();
 }
 
 CAvatar::CAvatar(CActorMgr& world, bool ownedByHost) : m_world(world), m_ownedByHost(ownedByHost) {}
@@ -193,6 +196,10 @@ void CAvatar::SetTemplate(ActorTemplate* actorTemplate, int flag) {
 void CAvatar::SetPortraitID(int portraitId) {
   m_portrait = portraitId;
   m_world.Journal().Line({}, "avatar", GetID(), "portrait", portraitId);
+}
+
+const AvatarFrameRecord* CAvatar::PortraitFrame() const {
+  return m_portrait != 0 ? m_world.PortraitFrame(m_portrait) : nullptr;
 }
 
 void CAvatar::EnableAutoUpdate(int on) {
@@ -511,9 +518,35 @@ CResTemplateMgr::CResTemplateMgr(const DataSet& data) {
     made->name = def.name;
     made->frameCount = def.frameCount;
     made->frameMs = def.frameMs;
+    made->frameDurations = def.frameDurations;
     made->frame.texture = def.texture;
     m_templates[number] = std::move(made);
   }
+}
+
+TemplateDef CResTemplateMgr::Describe(int templateNumber) const {
+  TemplateDef def;
+  def.number = templateNumber;
+  const auto found = m_templates.find(templateNumber);
+  if (found == m_templates.end()) return def;
+  const ActorTemplate& shown = *found->second;
+  def.name = shown.name;
+  def.frameCount = shown.frameCount;
+  def.frameMs = shown.frameMs;
+  def.frameDurations = shown.frameDurations;
+  def.texture = shown.frame.texture;
+  return def;
+}
+
+void CResTemplateMgr::Define(const TemplateDef& def) {
+  auto& held = m_templates[def.number];
+  if (held == nullptr) held = std::make_unique<ActorTemplate>();
+  held->number = def.number;
+  held->name = def.name;
+  held->frameCount = def.frameCount;
+  held->frameMs = def.frameMs;
+  held->frameDurations = def.frameDurations;
+  held->frame.texture = def.texture;
 }
 
 ActorTemplate* CResTemplateMgr::GetTemplate(int templateNumber, int) {
@@ -592,6 +625,23 @@ CActorMgr::CActorMgr(CWorldJournal& journal, CRootRegistry& registry, CItemServi
 CActorMgr::~CActorMgr() {
   m_hero = nullptr;
   m_owned.clear();
+}
+
+void CActorMgr::SetPortraitTexture(int portraitId, std::uint32_t texture) {
+  AvatarFrameRecord frame{};
+  frame.texture = texture;
+  m_portraits[portraitId] = frame;
+  m_journal.Line({}, "portrait set", portraitId, static_cast<std::int64_t>(texture));
+}
+
+void CActorMgr::DropPortrait(int portraitId) {
+  m_portraits.erase(portraitId);
+  m_journal.Line({}, "portrait drop", portraitId);
+}
+
+const AvatarFrameRecord* CActorMgr::PortraitFrame(int portraitId) const {
+  const auto found = m_portraits.find(portraitId);
+  return found != m_portraits.end() ? &found->second : nullptr;
 }
 
 CActor* CActorMgr::Find(int id) const {

@@ -50,8 +50,9 @@ struct ActorTemplate {
   int number = 0;
   std::string name;
   int frameCount = 1;
-  int frameMs = 100;
-  AvatarFrameRecord frame{};  // the picture its sprites show
+  int frameMs = 100;                // every frame's duration, unless:
+  std::vector<int> frameDurations;  // one duration per frame, when not empty
+  AvatarFrameRecord frame{};        // the picture its sprites show
 };
 
 namespace host::world {
@@ -137,6 +138,9 @@ class CAvatarAnimation final : public IAvatarAnimation {
 
 class CAvatar;
 
+// An avatar's picture: its template's frame; without a template, the sprite
+// a script gave the avatar's portrait ID (host.portrait). Without either it
+// is neither ready nor shown and has no frame.
 class CAvatarSprite final : public IAvatarSprite {
  public:
   explicit CAvatarSprite(CAvatar& avatar) : m_avatar(avatar) {}
@@ -172,6 +176,8 @@ class CAvatar final : public IAvatar, public CHostModule {
   // Moves the avatar with its actor, without a line of its own.
   void Follow(int x, int y) { m_position = HostPoint{x, y}; }
   int PortraitID() const { return m_portrait; }
+  // The sprite frame a script gave the portrait ID, or null.
+  const AvatarFrameRecord* PortraitFrame() const;
   bool AutoUpdate() const { return m_autoUpdate; }
 
  private:
@@ -349,6 +355,11 @@ class CResTemplateMgr final : public IResTemplateMgr, public CHostModule {
   explicit CResTemplateMgr(const DataSet& data);
   ActorTemplate* GetTemplate(int templateNumber, int reserved) override;
 
+  // Host side: the template's definition, and a change of it (or a new
+  // one). A template keeps its address, so avatars showing it follow.
+  TemplateDef Describe(int templateNumber) const;
+  void Define(const TemplateDef& def);
+
  private:
   std::map<int, std::unique_ptr<ActorTemplate>> m_templates;
 };
@@ -427,6 +438,12 @@ class CActorMgr final : public IActorMgr, public CHostModule {
   int IdleMs() const { return m_idleMs; }
   void SetMoveSpeed(int speed) { m_moveSpeed = speed; }
 
+  // The sprite of a portrait ID: its frame shows the texture. Null when no
+  // script gave the portrait one.
+  void SetPortraitTexture(int portraitId, std::uint32_t texture);
+  void DropPortrait(int portraitId);
+  const AvatarFrameRecord* PortraitFrame(int portraitId) const;
+
   // The listed actor of that ID (null for 0 and unknown IDs).
   CActor* Find(int id) const;
   // The live actor behind a pointer a caller hands in, or null.
@@ -469,6 +486,7 @@ class CActorMgr final : public IActorMgr, public CHostModule {
   CellKey CellOf(double x, double y) const;
   void GridRemove(CActor* actor);
 
+  std::map<int, AvatarFrameRecord> m_portraits;
   CWorldJournal& m_journal;
   CRootRegistry& m_registry;
   CItemService& m_items;

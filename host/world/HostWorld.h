@@ -69,6 +69,7 @@ class CHostWorld {
   CNetSender& Sender() { return m_sender; }
   CIdentityService& Identity() { return m_identity; }
   CActorGroupService& Groups() { return m_groups; }
+  CResTemplateMgr& Templates() { return m_templates; }
   CCooldowns& Cooldowns() { return m_cooldowns; }
   CModuleGroup& ActorGroup() { return *m_actorGroup; }
 

@@ -27,6 +27,33 @@ int ArgInt(lua_State* L, int index, const char* what, std::int64_t low = kInt32M
   return static_cast<int>(value);
 }
 
+std::int64_t ArgInt64(lua_State* L, int index, const char* what, std::int64_t low,
+                      std::int64_t high) {
+  const std::int64_t value = IntegerAt(L, index, what);
+  if (value < low || value > high) Fail(std::string(what) + ": value out of range");
+  return value;
+}
+
+void PushTemplate(lua_State* L, const TemplateDef& def) {
+  lua_createtable(L, 0, 4); /* template */
+  lua_pushstring(L, def.name.c_str());
+  lua_setfield(L, -2, "name");
+  lua_pushinteger(L, def.frameCount);
+  lua_setfield(L, -2, "frames");
+  if (def.frameDurations.empty()) {
+    lua_pushinteger(L, def.frameMs); /* template ms */
+  } else {
+    lua_createtable(L, static_cast<int>(def.frameDurations.size()), 0); /* template list */
+    for (std::size_t i = 0; i < def.frameDurations.size(); ++i) {
+      lua_pushinteger(L, def.frameDurations[i]);
+      lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+  }
+  lua_setfield(L, -2, "frame_ms"); /* template */
+  lua_pushinteger(L, static_cast<lua_Integer>(def.texture));
+  lua_setfield(L, -2, "texture");
+}
+
 class CWorldCalls {
  public:
   CWorldCalls(CHostWorld& world, CHostRecorder& recorder) : m_world(world), m_recorder(recorder) {}
@@ -160,6 +187,41 @@ class CWorldCalls {
       lua_pop(L, 1); /* -- */
     }
     m_world.Groups().SetGroup(id, std::move(members));
+    return 0;
+  }
+
+  // host.template(number [, {fields}]): changes (or makes) the template, then
+  // returns its fields; nil for a template that does not exist.
+  int Template(lua_State* L) {
+    const int number = ArgInt(L, 1, "template number", 1, kInt32Max);
+    CResTemplateMgr& templates = m_world.Templates();
+    if (!lua_isnoneornil(L, 2)) {
+      CTableReader reader(L, 2, "host.template");
+      TemplateDef def = templates.Describe(number);
+      ReadTemplateFields(reader, &def);
+      reader.Finish();
+      templates.Define(def);
+      m_world.Journal().Line(def.name, "template set", number);
+    }
+    if (templates.GetTemplate(number, 0) == nullptr) {
+      lua_pushnil(L);
+      return 1;
+    }
+    PushTemplate(L, templates.Describe(number));
+    return 1;
+  }
+
+  // host.portrait(portrait ID, texture | false): the sprite of every avatar
+  // showing that portrait.
+  int Portrait(lua_State* L) {
+    const int portraitId = ArgInt(L, 1, "portrait id");
+    if (lua_isboolean(L, 2) && lua_toboolean(L, 2) == 0) {
+      m_world.Actors().DropPortrait(portraitId);
+      return 0;
+    }
+    const auto texture =
+        static_cast<std::uint32_t>(ArgInt64(L, 2, "portrait texture", 0, kUint32Max));
+    m_world.Actors().SetPortraitTexture(portraitId, texture);
     return 0;
   }
 
@@ -418,6 +480,8 @@ constexpr WorldCallEntry kWorldCalls[] = {
     {"cast", &CWorldCalls::Cast},
     {"group", &CWorldCalls::Group},
     {"select", &CWorldCalls::Select},
+    {"template", &CWorldCalls::Template},
+    {"portrait", &CWorldCalls::Portrait},
     {"item", &CWorldCalls::Item},
     {"items", &CWorldCalls::Items},
     {"money", &CWorldCalls::Money},
