@@ -62,5 +62,8 @@ inline constexpr char kKeyPetUIEventPublisher[] = "Menagerie2.PetUIEventPublishe
 inline constexpr char kKeyPetBarUILogic[] = "Menagerie2.PetBarUILogic";
 inline constexpr char kKeyPetSkillTabUILogic[] = "Menagerie2.PetSkillTabUILogic";
 inline constexpr char kKeyPetStateTabUILogic[] = "Menagerie2.PetStateTabUILogic";
+// The two windows that no module looks up; the host finds them under these.
+inline constexpr char kKeyPetLearnSkillUILogic[] = "Menagerie2.PetLearnSkillUILogic";
+inline constexpr char kKeyUnloadPetUILogic[] = "Menagerie2.UnloadPetUILogic";
 
 }  // namespace menagerie2

@@ -1,0 +1,74 @@
+#include "PetLearnSkillUILogic.h"
+
+#include "Exports.h"
+#include "GameUI.h"
+#include "IPet.h"
+#include "IPetItemUILogic.h"
+#include "IPetPackLogic.h"
+#include "IPetProtocolHandler.h"
+#include "ISelectedPet.h"
+#include "ModuleWide.h"
+#include "SharedTables.h"
+
+namespace {
+
+constexpr std::uint32_t kCategorySystem = 2;
+constexpr std::uint32_t kCodeStart = 1;
+
+constexpr int kReminderRepeatSkill = 21515;
+// The learn request's third value: no position within the item's page.
+constexpr int kNoPagePosition = -1;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPetLearnSkillUILogic)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
+END_MESSAGE_MAP(CPetLearnSkillUILogic)
+
+MENAGERIE2_FACTORY(CreatePetLearnSkillUILogic) {
+  return CreateModuleObject<CPetLearnSkillUILogic>(kernel, owner, name);
+}
+
+CPetLearnSkillUILogic::~CPetLearnSkillUILogic() = default;
+
+int CPetLearnSkillUILogic::OnStart(CKernelEvent*) {
+  IKernel* kernel = GetKernel();
+  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
+  if (registry == nullptr) return 0;
+  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(TEXT(KeyLearnSkillGameUI)));
+  m_pRemindSystem =
+      ServiceFromModule<IRemindSystem>(registry->FindModule(TEXT(KeyLearnSkillRemindSystem)));
+  m_pSelectedPet =
+      ServiceFromModule<ISelectedPet>(registry->FindModule(TEXT(KeyLearnSkillSelectedPet)));
+  m_pItemUse = ServiceFromModule<IPetItemUILogic>(registry->FindModule(TEXT(KeyLearnSkillItemUse)));
+  m_pProtocolHandler = registry->FindModule(TEXT(KeyLearnSkillProtocolHandler));
+  m_pUIEventPublisher = registry->FindModule(TEXT(KeyLearnSkillUIEventPublisher));
+  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pUIEventPublisher))
+    publisher->AddListener(static_cast<IPetLearnSkillUIEvent*>(this), 0);
+  return 0;
+}
+
+void CPetLearnSkillUILogic::OnOpenLearnSkill() {
+  if (m_pGameUI == nullptr || m_pSelectedPet == nullptr) return;
+  IPet* pet = m_pSelectedPet->GetSelectedPet();
+  if (pet == nullptr) return;  // the target stays as it was
+
+  m_nTargetIndex = -1;
+  const int index = pet->GetBagIndex();
+  if (!IsPetBagIndex(index)) return;
+  m_nTargetIndex = index;
+  m_pGameUI->FireUIEvent(kUIEventShowWindow, TEXT(LearnSkillWindowName));
+}
+
+void CPetLearnSkillUILogic::OnConfirmLearn() {
+  auto* requests = RequestInterface<IPetSkillProtocolHandler>(m_pProtocolHandler);
+  if (m_pItemUse == nullptr || requests == nullptr || m_pRemindSystem == nullptr) return;
+  std::int32_t place[4] = {};  // container, cell, control, index
+  m_pItemUse->GetPendingItemPlace(place);
+  if (m_nTargetIndex == -1) return;
+  if (m_pItemUse->IsRepeatSkill()) {
+    m_pRemindSystem->Remind(kReminderRepeatSkill, 0);
+    return;
+  }
+  requests->RequestLearnSkill(place[0], place[1], kNoPagePosition, m_nTargetIndex);
+}

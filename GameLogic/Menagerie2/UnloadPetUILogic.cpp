@@ -1,0 +1,77 @@
+#include "UnloadPetUILogic.h"
+
+#include "Exports.h"
+#include "GameUI.h"
+#include "IPet.h"
+#include "IPetBarUILogic.h"
+#include "ISelectedPet.h"
+#include "ItemServices.h"
+#include "ModuleWide.h"
+#include "UIRecords.h"
+
+namespace {
+
+constexpr std::uint32_t kCategorySystem = 2;
+constexpr std::uint32_t kCodeStart = 1;
+
+constexpr int kReminderBagFull = 21527;
+constexpr int kPetBagContainer = 10;
+constexpr int kPlayerBagContainer = 1;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CUnloadPetUILogic)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
+END_MESSAGE_MAP(CUnloadPetUILogic)
+
+MENAGERIE2_FACTORY(CreateUnloadPetUILogic) {
+  return CreateModuleObject<CUnloadPetUILogic>(kernel, owner, name);
+}
+
+CUnloadPetUILogic::~CUnloadPetUILogic() = default;
+
+int CUnloadPetUILogic::OnStart(CKernelEvent*) {
+  IKernel* kernel = GetKernel();
+  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
+  if (registry == nullptr) return 0;
+  m_pRemindSystem =
+      ServiceFromModule<IRemindSystem>(registry->FindModule(TEXT(KeyUnloadRemindSystem)));
+  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(TEXT(KeyUnloadItemLogic)));
+  m_pSelectedPet =
+      ServiceFromModule<ISelectedPet>(registry->FindModule(TEXT(KeyUnloadSelectedPet)));
+  m_pPetBar = ServiceFromModule<IPetBarUILogic>(registry->FindModule(TEXT(KeyUnloadPetBar)));
+  m_pUIEventPublisher = registry->FindModule(TEXT(KeyUnloadUIEventPublisher));
+  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pUIEventPublisher))
+    publisher->AddListener(static_cast<IPetUnloadUIEvent*>(this), 0);
+  return 0;
+}
+
+int CUnloadPetUILogic::FindFreeBagCell() {
+  IItemManager* items = m_pItemLogic != nullptr ? m_pItemLogic->GetItemManager() : nullptr;
+  IItemContainer* bag = items != nullptr ? items->GetContainer(kPlayerBagContainer, 0) : nullptr;
+  if (bag == nullptr) return -1;
+  const std::uint32_t capacity = bag->GetCapacity();
+  for (std::uint32_t cell = 0; cell < capacity; ++cell) {
+    if (bag->GetItemAt(static_cast<int>(cell)) == nullptr) return static_cast<int>(cell);
+  }
+  return -1;
+}
+
+void CUnloadPetUILogic::OnConfirmUnload() {
+  IPet* pet = m_pSelectedPet != nullptr ? m_pSelectedPet->GetSelectedPet() : nullptr;
+  if (pet == nullptr) return;
+  const int index = pet->GetBagIndex();
+  const int freeCell = FindFreeBagCell();
+  if (index == -1) return;
+  if (freeCell == -1) {
+    if (m_pRemindSystem != nullptr) m_pRemindSystem->Remind(kReminderBagFull, 0);
+    return;
+  }
+  ItemMoveRecord move{};
+  move.sourceContainer = kPetBagContainer;
+  move.sourceCell = index;
+  move.targetContainer = kPlayerBagContainer;
+  move.targetCell = freeCell;
+  // The request to the server and its answer belong to the pet bar.
+  if (m_pPetBar != nullptr) m_pPetBar->TakePetFromBar(&move);
+}
