@@ -1,27 +1,32 @@
-// The item-use module's interface: what the other pet windows read of the
-// item waiting to be used on a pet.
+// The item use on pets: what the learn-skill window and the UI scripts read
+// of the item waiting to be used and of the skill book on the skill-book
+// grid.
 //
 // Rules:
-//  - Found under "Menagerie2.PetItemUILogic". Everything runs on the host's
-//    thread.
+//  - Found under "Menagerie2.PetItemUILogic". Host thread only.
+//  - "The pending item" is the item last used from the bag (a pet item for
+//    the pet bar, a wash-point item, an item for the summoned pet) or the
+//    skill book last dropped onto the skill-book grid; it ends with the next
+//    such use, any pet-option result and the stop event.
 //  - Operations come in their virtual-table slot order.
 #pragma once
 
-#include <cstdint>
-
 #include "Module.h"
+#include "UIRecords.h"
 
 class IPetItemUILogic : public IModule {
  public:
-  // Copies where the pending item lies: {container, cell, control, index}
-  // (the layout of ItemCellEvent). A book dropped on the skill-book grid is
-  // the pending item; the learn-skill window sends its first two values.
-  virtual void GetPendingItemPlace(std::int32_t out[4]) = 0;
-  // The selected pet's basic attack skill id (its kind row); 0 without it.
-  virtual std::int32_t GetSelectedPetType() = 0;
-  // The skill type of the pending skill book.
-  virtual std::int32_t GetPendingSkillType() = 0;
-  // Whether the selected pet already has the pending book's skill.
+  // Copies the pending item's place {container, cell, control, index}; all
+  // zero when nothing is pending. A null out is ignored.
+  virtual void GetPendingItemPlace(ItemCellEvent* out) = 0;
+  // The basic attack skill of the selected pet's kind row; 0 without the
+  // selected pet or its kind row.
+  virtual int GetSelectedPetType() = 0;
+  // The skill type (0 to 2) of the skill the pending book teaches; 0 without
+  // a pending book or its skill row.
+  virtual int GetPendingSkillType() = 0;
+  // True when the selected pet already has the pending book's skill (skill
+  // id 0 without a pending book) as its band skill or in a counted grid.
   virtual bool IsRepeatSkill() = 0;
 
   virtual ~IPetItemUILogic() = default;

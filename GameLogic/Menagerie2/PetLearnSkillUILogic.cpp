@@ -9,6 +9,7 @@
 #include "ISelectedPet.h"
 #include "ModuleWide.h"
 #include "SharedTables.h"
+#include "UIRecords.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ void CPetLearnSkillUILogic::OnOpenLearnSkill() {
 void CPetLearnSkillUILogic::OnConfirmLearn() {
   auto* requests = RequestInterface<IPetSkillProtocolHandler>(m_pProtocolHandler);
   if (m_pItemUse == nullptr || requests == nullptr || m_pRemindSystem == nullptr) return;
-  std::int32_t place[4] = {};  // container, cell, control, index
-  m_pItemUse->GetPendingItemPlace(place);
+  ItemCellEvent place{};
+  m_pItemUse->GetPendingItemPlace(&place);
   if (m_nTargetIndex == -1) return;
   if (m_pItemUse->IsRepeatSkill()) {
     m_pRemindSystem->Remind(kReminderRepeatSkill, 0);
     return;
   }
-  requests->RequestLearnSkill(place[0], place[1], kNoPagePosition, m_nTargetIndex);
+  requests->RequestLearnSkill(place.container, place.cell, kNoPagePosition, m_nTargetIndex);
 }

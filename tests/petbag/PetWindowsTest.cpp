@@ -33,12 +33,12 @@ class CSelectedPetStandIn final : public TModuleHelper<ISelectedPet> {
 
 class CItemUseStandIn final : public TModuleHelper<IPetItemUILogic> {
  public:
-  void GetPendingItemPlace(std::int32_t out[4]) override { std::copy(m_place, m_place + 4, out); }
-  std::int32_t GetSelectedPetType() override { return 0; }
-  std::int32_t GetPendingSkillType() override { return 0; }
+  void GetPendingItemPlace(ItemCellEvent* out) override { *out = m_place; }
+  int GetSelectedPetType() override { return 0; }
+  int GetPendingSkillType() override { return 0; }
   bool IsRepeatSkill() override { return m_repeat; }
   // The skill book of bag cell 12, dropped on the skill-book grid (control 47).
-  std::int32_t m_place[4] = {1, 12, 47, 0};
+  ItemCellEvent m_place{1, 12, 47, 0};
   bool m_repeat = false;
 };
 
@@ -175,8 +175,7 @@ TEST_F(PetWindowsTest, ThePendingPlaceIsSentWhateverItHolds) {
   m_learn->OnOpenLearnSkill();
   TakeLog();
   // Bag cell 25 is position 5 of page 1; the control and index are not sent.
-  std::int32_t place[4] = {1, 25, 99, 7};
-  std::copy(place, place + 4, m_itemUse.m_place);
+  m_itemUse.m_place = ItemCellEvent{1, 25, 99, 7};
 
   m_learn->OnConfirmLearn();
 
