@@ -216,6 +216,19 @@ TEST(DataSetLoader, TheDefaultFilesLoad) {
   EXPECT_EQ(set.itemTypes.at(5010011).stage, 1);
 }
 
+TEST(DataSetLoader, ATemplatesFramesMayHaveTheirOwnDurations) {
+  TempData data;
+  data.Append("world.lua", "world.templates[700] = {name = 'blink', frame_ms = {40, 0, 90}}");
+  host::world::DataSet set;
+  std::string error;
+  ASSERT_TRUE(host::world::LoadDataSet(data.Folder(), &set, &error)) << error;
+  const host::world::TemplateDef& blink = set.templates.at(700);
+  EXPECT_EQ(blink.frameCount, 3);
+  EXPECT_EQ(blink.frameDurations, (std::vector<int>{40, 0, 90}));
+  EXPECT_TRUE(set.templates.at(501).frameDurations.empty());
+  EXPECT_EQ(set.templates.at(501).frameMs, 120);
+}
+
 struct BrokenData {
   const char* file;
   const char* text;
@@ -267,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "world.items[#world.items + 1] = {container = 1, cell = 30, type = 5010001, "
                    "record = 'short'}",
                    "179 bytes expected"},
+        BrokenData{"world.lua", "world.templates[700] = {frames = 2, frame_ms = {40, 50, 60}}",
+                   "one duration per frame"},
         BrokenData{"world.lua", "this is not Lua", "world.lua"}));
 
 TEST(DataSetLoader, AnItemPlacedWhereItCannotGoStopsTheWorld) {
