@@ -76,6 +76,16 @@ class CUIEventPublisherStandIn final : public TModuleHelper<IPetUIEventPublisher
       if (auto* found = dynamic_cast<TEvent*>(entry.first)) return found;
     return nullptr;
   }
+  // The entries of the two windows' listeners (other modules subscribe too).
+  std::vector<std::pair<IEvent*, EventParam>> WindowEntries() const {
+    std::vector<std::pair<IEvent*, EventParam>> found;
+    for (const auto& entry : m_listeners) {
+      if (dynamic_cast<IPetLearnSkillUIEvent*>(entry.first) != nullptr ||
+          dynamic_cast<IPetUnloadUIEvent*>(entry.first) != nullptr)
+        found.push_back(entry);
+    }
+    return found;
+  }
   std::vector<std::pair<IEvent*, EventParam>> m_listeners;
 };
 
@@ -152,9 +162,10 @@ const std::string kLearnBookOnPet2 = "send 8 02010c00000000000521ff0201";
 // ---- Learn-skill window ----------------------------------------------------------
 
 TEST_F(PetWindowsTest, BothWindowsSubscribeWithParameterZero) {
-  ASSERT_EQ(m_publisher.m_listeners.size(), 2u);
-  EXPECT_EQ(m_publisher.m_listeners[0].second, 0);
-  EXPECT_EQ(m_publisher.m_listeners[1].second, 0);
+  const auto entries = m_publisher.WindowEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].second, 0);
+  EXPECT_EQ(entries[1].second, 0);
 }
 
 TEST_F(PetWindowsTest, OpeningFixesTheSelectedPetAndConfirmingTeachesItThePendingBook) {
@@ -237,7 +248,7 @@ TEST_F(PetWindowsTest, TheStopEventLeavesTheWindowsAsTheyAre) {
   m_learn->OnConfirmLearn();
 
   EXPECT_THAT(TakeLog(), ElementsAre(kLearnBookOnPet2));
-  EXPECT_EQ(m_publisher.m_listeners.size(), 2u);
+  EXPECT_EQ(m_publisher.WindowEntries().size(), 2u);
 }
 
 // ---- Release window --------------------------------------------------------------
