@@ -351,3 +351,24 @@ INSTANTIATE_TEST_SUITE_P(Partners, MissingPartner, ::testing::ValuesIn(kMissingC
 
 }  // namespace
 }  // namespace bagtest
+
+namespace bagtest {
+namespace {
+
+// The windows' commands as the host raises them, through the library's own
+// UI-event publisher and selected pet.
+class PetWindowCommandsTest : public ThreePetsTest {
+ protected:
+  void Command(int code) { m_host.Dispatch(2600, 1301, code, 0, 0); }
+};
+
+TEST_F(PetWindowCommandsTest, OpeningTheLearnSkillWindowShowsItForTheSelectedPet) {
+  ASSERT_NE(m_spy.Last(), nullptr);  // the last listed pet is the selected one
+
+  Command(1001);
+
+  EXPECT_THAT(TakeLog(), ::testing::ElementsAre("uievent 85 UI.gameui.dlgPetLearnSkill"));
+}
+
+}  // namespace
+}  // namespace bagtest
