@@ -85,6 +85,12 @@ class PetBagHostTest : public ::testing::Test {
   // Release().
   void CreateAndStart() {
     m_host.CreateLibraryModules();
+    // The bag is tested alone: the pet windows that answer its events with
+    // cells and UI events of their own are never started.
+    for (const char* window : {"Menagerie2.PetSkillTabUILogic"}) {
+      if (auto* listener = ServiceFromModule<IEventListener>(Find(window)))
+        listener->Unsubscribe(&m_host.Dispatcher());
+    }
     BeforeStart();
 
     const ModuleFactory createPet = m_host.Library()->Factory(host::kPetFactory);
