@@ -129,9 +129,9 @@ void CHostRecorder::RecordUIEvent(int number, std::string text) {
   m_uiEvents.push_back({number, std::move(text)});
 }
 
-void CHostRecorder::RecordReminder(int number, std::string text) {
+void CHostRecorder::RecordReminder(int number, std::string text, int channel) {
   EmitBuilt([&] { return Line("remind " + std::to_string(number), Text(text)); });
-  m_reminders.push_back({number, std::move(text)});
+  m_reminders.push_back({number, std::move(text), channel});
 }
 
 void CHostRecorder::RecordDialog(std::string text, std::string title, DialogAnswer onAnswer) {
@@ -169,7 +169,7 @@ void CHostRecorder::RecordLine(std::string head, std::string_view text) {
 std::vector<SentRequest> CHostRecorder::TakeSent() { return TakeAll(&m_sent); }
 std::vector<FiredEvent> CHostRecorder::TakeFired() { return TakeAll(&m_fired); }
 std::vector<NumberedText> CHostRecorder::TakeUIEvents() { return TakeAll(&m_uiEvents); }
-std::vector<NumberedText> CHostRecorder::TakeReminders() { return TakeAll(&m_reminders); }
+std::vector<ReminderRecord> CHostRecorder::TakeReminders() { return TakeAll(&m_reminders); }
 std::vector<DialogRecord> CHostRecorder::TakeDialogs() { return TakeAll(&m_dialogs); }
 std::vector<std::string> CHostRecorder::TakeLogs() { return TakeAll(&m_logs); }
 std::vector<std::string> CHostRecorder::TakeLines() { return TakeAll(&m_lines); }

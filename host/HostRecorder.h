@@ -45,6 +45,14 @@ struct NumberedText {
   std::string text;
 };
 
+// A reminder: its number, its text ("" for a plain one) and the channel of
+// a formatted reminder (0 for the others).
+struct ReminderRecord {
+  int number = 0;
+  std::string text;
+  int channel = 0;
+};
+
 struct DialogRecord {
   std::string text;
   std::string title;
@@ -77,7 +85,7 @@ class CHostRecorder {
   void RecordSend(int message, const void* body, std::size_t size);
   void RecordFired(const FiredEvent& event);
   void RecordUIEvent(int number, std::string text);
-  void RecordReminder(int number, std::string text);
+  void RecordReminder(int number, std::string text, int channel = 0);
   // A dialog with an answer callback is a question: it stays open until
   // AnswerOldestDialog. Without a callback it is a notice.
   void RecordDialog(std::string text, std::string title, DialogAnswer onAnswer);
@@ -106,7 +114,7 @@ class CHostRecorder {
   std::vector<SentRequest> TakeSent();
   std::vector<FiredEvent> TakeFired();
   std::vector<NumberedText> TakeUIEvents();
-  std::vector<NumberedText> TakeReminders();
+  std::vector<ReminderRecord> TakeReminders();
   std::vector<DialogRecord> TakeDialogs();
   std::vector<std::string> TakeLogs();
   std::vector<std::string> TakeLines();
@@ -128,7 +136,7 @@ class CHostRecorder {
   std::vector<SentRequest> m_sent;
   std::vector<FiredEvent> m_fired;
   std::vector<NumberedText> m_uiEvents;
-  std::vector<NumberedText> m_reminders;
+  std::vector<ReminderRecord> m_reminders;
   std::vector<DialogRecord> m_dialogs;
   std::vector<std::string> m_logs;
   std::vector<std::string> m_lines;

@@ -239,7 +239,12 @@ class CHostCalls {
   }
 
   int Reminders(lua_State* L) {
-    PushTableList(L, m_host.Recorder().TakeReminders(), FillNumbered);
+    PushTableList(L, m_host.Recorder().TakeReminders(),
+                  [](lua_State* S, const ReminderRecord& reminder) {
+                    SetNumberField(S, "num", reminder.number);
+                    SetTextField(S, "text", reminder.text);
+                    SetNumberField(S, "channel", reminder.channel);
+                  });
     return 1;
   }
 

@@ -15,7 +15,7 @@ struct ImageSize {
 };
 
 bool SizeIsValid(int width, int height, int frames) {
-  return width >= 0 && height >= 0 && frames >= 1;
+  return width >= 0 && height >= 0 && frames >= 0;
 }
 
 struct DrawSink {
@@ -97,14 +97,12 @@ int AssetDepotRefuseImage(const char* path) {
 }
 
 int AssetDepotSetDefaultImage(int width, int height, int frames) {
-  if (frames == 0) {
-    TheDepot().fallback.reset();
-    return 0;
-  }
   if (!SizeIsValid(width, height, frames)) return -1;
   TheDepot().fallback = ImageSize{width, height, frames};
   return 0;
 }
+
+void AssetDepotClearDefaultImage() { TheDepot().fallback.reset(); }
 
 void AssetDepotReset() {
   TheDepot().images.clear();

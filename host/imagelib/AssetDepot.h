@@ -23,14 +23,17 @@
 // Sees one drawn frame of an image made for the display it was set for.
 using AssetDepotDrawSink = void (*)(void* context, const char* path, int x, int y, int frame);
 
-// Defines the image at the path: width and height 0 or more, frames 1 or more.
+// Defines the image at the path: width, height and frames 0 or more (an image
+// of 0 frames reports 0 frames and draws nothing).
 // 0, or -1 for a null path or a bad size (nothing changes then).
 ASSETDEPOT_API int AssetDepotDefineImage(const char* path, int width, int height, int frames);
 // Makes the path unknown even while a default size is set. 0, or -1 for null.
 ASSETDEPOT_API int AssetDepotRefuseImage(const char* path);
-// The size of every path that the catalogue neither defines nor refuses;
-// frames 0 switches the default off. 0, or -1 for a bad size.
+// The size of every path that the catalogue neither defines nor refuses. 0,
+// or -1 for a bad size.
 ASSETDEPOT_API int AssetDepotSetDefaultImage(int width, int height, int frames);
+// No default: such paths have no image.
+ASSETDEPOT_API void AssetDepotClearDefaultImage();
 // Empties the catalogue and switches the default off. Sinks and live images
 // stay.
 ASSETDEPOT_API void AssetDepotReset();

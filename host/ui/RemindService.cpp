@@ -39,7 +39,7 @@ int CRemindService::RemindConfirm(int, int reminderNumber, int tagA, int tagB, c
 }
 
 void CRemindService::Show(ReminderShown shown) {
-  m_recorder.RecordReminder(shown.number, shown.text);
+  m_recorder.RecordReminder(shown.number, shown.text, shown.channel);
   m_shown.push_back(std::move(shown));
 }
 

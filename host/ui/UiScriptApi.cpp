@@ -175,7 +175,7 @@ class CUiCalls {
     const std::int32_t width = CheckNonNegative(L, 2);
     const std::int32_t height = CheckNonNegative(L, 3);
     const std::int32_t frames = OptInt32(L, 4, 1);
-    if (frames < 1) luaL_argerror(L, 4, "at least one frame expected");
+    if (frames < 0) luaL_argerror(L, 4, "0 or more frames expected");
     AssetDepotDefineImage(path.c_str(), width, height, frames);
     return 0;
   }
@@ -184,13 +184,13 @@ class CUiCalls {
   // refused; host.images(false): such paths have no image.
   int Images(lua_State* L) {
     if (IsFalse(L, 1)) {
-      AssetDepotSetDefaultImage(0, 0, 0);
+      AssetDepotClearDefaultImage();
       return 0;
     }
     const std::int32_t width = CheckNonNegative(L, 1);
     const std::int32_t height = CheckNonNegative(L, 2);
     const std::int32_t frames = OptInt32(L, 3, 1);
-    if (frames < 1) luaL_argerror(L, 3, "at least one frame expected");
+    if (frames < 0) luaL_argerror(L, 3, "0 or more frames expected");
     AssetDepotSetDefaultImage(width, height, frames);
     return 0;
   }

@@ -192,6 +192,11 @@ CHostItem* CItemContainer::At(int cell) const {
   return InRange(cell) ? m_cells[static_cast<std::size_t>(cell)].get() : nullptr;
 }
 
+int CItemContainer::QueryFreeSpace() {
+  if (const std::optional<int> fixed = m_service.FixedFreeSpace(m_def.number)) return *fixed;
+  return FindFreeCell() >= 0 ? 1 : 0;
+}
+
 int CItemContainer::FindFreeCell() {
   for (std::size_t i = 0; i < m_cells.size(); ++i)
     if (m_cells[i] == nullptr) return static_cast<int>(i);
@@ -451,6 +456,19 @@ std::int64_t CItemService::SkillField(int skillId, const char* field, std::int64
   std::size_t pos = found->offset;
   if (pos + found->item.width > row->size()) return fallback;
   return UnpackInteger(found->item, *row, &pos);
+}
+
+void CItemService::FixFreeSpace(int container, std::optional<int> answer) {
+  if (answer)
+    m_fixedFreeSpace[container] = *answer;
+  else
+    m_fixedFreeSpace.erase(container);
+}
+
+std::optional<int> CItemService::FixedFreeSpace(int container) const {
+  const auto found = m_fixedFreeSpace.find(container);
+  if (found == m_fixedFreeSpace.end()) return std::nullopt;
+  return found->second;
 }
 
 void CItemService::SetMoney(std::uint32_t money1, std::uint32_t money2) {

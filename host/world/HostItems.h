@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,7 +166,8 @@ class CItemContainer final : public IItemContainer {
   IItem* GetItemAt(int cell) override { return At(cell); }
   int HasItemAt(int cell) override { return At(cell) != nullptr ? 1 : 0; }
   int FindFreeCell() override;
-  int QueryFreeSpace() override { return FindFreeCell() >= 0 ? 1 : 0; }
+  // 1 while a cell is free, unless a script fixed the container's answer.
+  int QueryFreeSpace() override;
   int PutItem(int cell, IItem* item, int count) override;
   int RemoveItem(int cell) override;
 
@@ -278,6 +280,10 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   CItemMoveGuard& MoveGuard() { return m_guard; }
   CWorldJournal& Journal() { return m_journal; }
   void SetMoney(std::uint32_t money1, std::uint32_t money2);
+  // What QueryFreeSpace answers for every row of the container from now on;
+  // nullopt returns it to whether a cell is free.
+  void FixFreeSpace(int container, std::optional<int> answer);
+  std::optional<int> FixedFreeSpace(int container) const;
   // Puts a new item as the placement says (a script or the data set);
   // false with the reason when it cannot.
   bool Place(const ItemPlacement& placement, std::string* error);
@@ -302,6 +308,7 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   std::map<int, std::unique_ptr<CItemIcon>> m_icons;
   std::uint32_t m_money1;
   std::uint32_t m_money2;
+  std::map<int, int> m_fixedFreeSpace;
 };
 
 }  // namespace host::world

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -275,6 +276,21 @@ class CWorldCalls {
     return 2;
   }
 
+  // host.freespace(container [, answer]): what QueryFreeSpace of the
+  // container answers; an integer answer fixes it first, false unfixes it.
+  int FreeSpace(lua_State* L) {
+    CItemService& items = m_world.Items();
+    const int container = ArgInt(L, 1, "container");
+    CItemContainer* found = items.Container(container, 0);
+    if (found == nullptr) Fail("host.freespace: no container " + std::to_string(container));
+    if (lua_isboolean(L, 2) && !lua_toboolean(L, 2))
+      items.FixFreeSpace(container, std::nullopt);
+    else if (!lua_isnoneornil(L, 2))
+      items.FixFreeSpace(container, ArgInt(L, 2, "answer"));
+    lua_pushinteger(L, found->QueryFreeSpace());
+    return 1;
+  }
+
   int Row(lua_State* L) {
     CResTable* table = TableArg(L, 1);
     const std::int64_t key = IntegerAt(L, 2, "row key");
@@ -485,6 +501,7 @@ constexpr WorldCallEntry kWorldCalls[] = {
     {"item", &CWorldCalls::Item},
     {"items", &CWorldCalls::Items},
     {"money", &CWorldCalls::Money},
+    {"freespace", &CWorldCalls::FreeSpace},
     {"row", &CWorldCalls::Row},
     {"rows", &CWorldCalls::Rows},
     {"refuse", &CWorldCalls::Refuse},

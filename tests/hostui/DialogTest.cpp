@@ -214,6 +214,15 @@ TEST_F(Reminders, KeepGbkBytesInTheListAndShowUtf8InTheTranscript) {
   EXPECT_EQ(reminders[0].text, "\xb3\xe8\xce\xef");
 }
 
+TEST_F(Reminders, KeepTheChannelOfAFormattedReminder) {
+  Remind()->RemindFormat(3, 20311, "%s", "x");
+  Remind()->Remind(21524, 0);
+  const auto reminders = m_host.Recorder().TakeReminders();
+  ASSERT_EQ(reminders.size(), 2u);
+  EXPECT_EQ(reminders[0].channel, 3);
+  EXPECT_EQ(reminders[1].channel, 0);
+}
+
 TEST_F(Reminders, KeepALongTextWhole) {
   const std::string name(3000, 'n');
   Remind()->RemindFormat(14, 21516, "%s/%s", name.c_str(), name.c_str());

@@ -205,8 +205,26 @@ TEST_F(Images, NeedADisplayAndAPath) {
   EXPECT_EQ(Make(Display(), nullptr), nullptr);
   EXPECT_EQ(AssetDepotDefineImage(nullptr, 1, 1, 1), -1);
   EXPECT_EQ(AssetDepotDefineImage("res/a.gsa", -1, 1, 1), -1);
-  EXPECT_EQ(AssetDepotDefineImage("res/a.gsa", 1, 1, 0), -1);
-  EXPECT_THAT(RunError("host.image('res/a.gsa', 4, 4, 0)"), ::testing::HasSubstr("frame"));
+  EXPECT_EQ(AssetDepotDefineImage("res/a.gsa", 1, 1, -1), -1);
+  EXPECT_THAT(RunError("host.image('res/a.gsa', 4, 4, -1)"), ::testing::HasSubstr("frame"));
+}
+
+// An animation without frames still makes an image, for the path and as the
+// default; it reports 0 frames and draws nothing.
+TEST_F(Images, OfNoFramesAreMadeAndDrawNothing) {
+  ASSERT_TRUE(Run("host.image('res/empty.gsa', 8, 8, 0) host.trace('draw', true)"));
+  ImagePtr empty = Make(Display(), "res/empty.gsa");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetFrameCount(), 0);
+  ASSERT_TRUE(Run("host.images(4, 4, 0)"));
+  ImagePtr fallback = Make(Display(), "res/any.gsa");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->GetFrameCount(), 0);
+  empty->Draw(0, 0, 0);
+  fallback->Draw(0, 0, 0);
+  EXPECT_TRUE(Draws().empty());
+  ASSERT_TRUE(Run("host.images(false)"));
+  EXPECT_EQ(Make(Display(), "res/any.gsa"), nullptr);
 }
 
 TEST_F(Images, RecordTheFramesTheyDrawAndNothingOutOfRange) {

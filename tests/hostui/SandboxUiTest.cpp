@@ -92,7 +92,7 @@ TEST_F(SandboxUi, ABadUICallStopsTheScriptAtItsLine) {
       {"host.messages('UI.none')", "no control at this path"},
       {"host.callback(22, 'UI.none')", "no control at this path"},
       {"host.texture(-1, 4)", "value out of range"},
-      {"host.image('a.gsa', 4, 4, 0)", "at least one frame expected"},
+      {"host.image('a.gsa', 4, 4, -1)", "0 or more frames expected"},
   };
   for (const auto& c : cases) {
     const RunResult result = Run(std::string("\n") + c.script);

@@ -189,6 +189,22 @@ TEST_F(ScriptCallsTest, MoneyFrameRateCooldownsGroupsAndTheGuard) {
   EXPECT_EQ(Number("select(2, host.money())"), 2);
 }
 
+// A container answers QueryFreeSpace as the script fixed it, for every row,
+// until the script unfixes it.
+TEST_F(ScriptCallsTest, TheFreeSpaceAnswerIsFixedAndUnfixed) {
+  IItemContainer* bar = Items()->GetItemManager()->GetContainer(10, 0);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->QueryFreeSpace(), 1);
+  EXPECT_EQ(Number("host.freespace(10, 0)"), 0);
+  EXPECT_EQ(bar->QueryFreeSpace(), 0);
+  EXPECT_EQ(Items()->GetItemManager()->GetContainer(45, 3)->QueryFreeSpace(), 1);
+  EXPECT_EQ(Number("host.freespace(45, 7)"), 7);
+  EXPECT_EQ(Items()->GetItemManager()->GetContainer(45, 3)->QueryFreeSpace(), 7);
+  EXPECT_EQ(Number("host.freespace(10, false)"), 1);
+  EXPECT_EQ(bar->QueryFreeSpace(), 1);
+  EXPECT_NE(Run("host.freespace(9999)"), "");
+}
+
 TEST_F(ScriptCallsTest, LinesAreReadBackOnce) {
   ASSERT_EQ(Run("host.select(2001)"), "");
   ASSERT_EQ(Run("lines = host.lines()"), "");
