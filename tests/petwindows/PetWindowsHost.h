@@ -40,6 +40,7 @@
 #include "LibraryModules.h"
 #include "ModuleHost.h"
 #include "PetBagMessages.h"
+#include "PetProtocolEvents.h"
 #include "PetUIEvents.h"
 #include "ScriptApi.h"
 
@@ -217,6 +218,16 @@ class PetWindowsTest : public ::testing::Test {
                     static_cast<EventParam>(body.size()));
   }
   IPet* Pet(int index) { return m_bag->GetPet(index, kPetKindOwn); }
+  // The type id of every cell of a container row, 0 for an empty cell.
+  std::vector<int> Types(int container, int row) {
+    IItemContainer* cells = m_items->GetItemManager()->GetContainer(container, row);
+    std::vector<int> types;
+    for (std::uint32_t cell = 0; cells != nullptr && cell < cells->GetCapacity(); ++cell) {
+      IItem* item = cells->GetItemAt(static_cast<int>(cell));
+      types.push_back(item != nullptr ? item->GetTypeId() : 0);
+    }
+    return types;
+  }
   IPetStatus* Status(int index) {
     return PetStatusOf(m_items->GetItemManager()->GetItem(10, 0, index));
   }
