@@ -179,10 +179,20 @@ class PetWindowsTest : public ::testing::Test {
     BeforeStart();
     m_host.Start();
     m_host.Recorder().SetTrace("draw", true);
+    m_startLog = m_log;
     Take();
   }
 
   IModule* Find(const char* key) { return m_host.Registry().FindModule(key); }
+  int IdOf(const char* key) {
+    IModule* module = Find(key);
+    return module != nullptr ? module->GetID() : -1;
+  }
+  // Sends one module alone the start (2, 1) or stop (2, 4) event.
+  void SendTo(const char* key, std::uint32_t code) {
+    CKernelEvent event{{0, 0}, 2, code, 0, 0, 0};
+    if (auto* listener = ServiceFromModule<IEventListener>(Find(key))) listener->OnEvent(&event);
+  }
   void Shadow(const char* key) { m_host.Registry().RegisterService(key, &m_shadow); }
 
   // Runs a chunk of Lua against the host table; the error text or "".
@@ -321,6 +331,7 @@ class PetWindowsTest : public ::testing::Test {
   }
 
   Log m_log;
+  Log m_startLog;  // what the start event did
   CSelectSpy m_spy{m_log};
   CActivedPetDouble m_actived{m_log};
   CSelectedPetStandIn m_selected;
