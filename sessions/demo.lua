@@ -225,6 +225,38 @@ print("-- summoned any more (UI event 85)")
 host.event(2600, 1301, 1109)
 host.recv(8, pet_state(2, 1))
 
+print("-- the player drags the bag's pet item (bag cell 20) onto the pet bar's free cell 1:")
+print("-- the bar asks the server to put it into the bag")
+host.hero{petbar_cells = 4}
+local called = host.callback(18, 1, 20, 1, 20)
+host.callback(16, 1, 20, 10, 1)
+host.callback(19, 1, 20, 1, 20)
+if called == 0 then
+  print("   (no item-event publisher in this library: the UI scripts' lua_DoLoadPet instead)")
+  lua_DoLoadPet(20)
+end
+print("-- the server answers with the new pet in cell 1")
+local sparky = {id = 70000004, index = 1, type = 21100002, name = "Sparky", level = 33,
+                skills = {31000202, 0, 32000102}}
+host.recv(8, pet_list({sparky}))
+show_bag()
+
+print("-- the player summons Sparky from the pet bar (the host event (5200, 26), action 2):")
+print("-- a summon request, then the host event (2900, 9)")
+host.event(5200, 26, 1, 2)
+host.recv(24, enter_world(1, 5002))
+
+print("-- the pet windows are drawn: the pet bar, the skill bar, the skill tab, the portrait")
+host.control("UI.gameui.petHead", 8, 8, 48, 48, 6)
+host.trace("draw", true)
+for cell = 0, 4 do host.callback(17, 100 + 40 * cell, 500, 36, 36, 10, cell, 10, cell) end
+for cell = 0, 2 do host.callback(17, 100 + 40 * cell, 560, 36, 36, 52, cell, 52, cell) end
+for cell = 0, 5 do host.callback(17, 100, 100 + 50 * cell, 36, 36, 45, cell, 1202, cell) end
+host.callback(22, "UI.gameui.petHead")
+host.trace("draw", false)
+local drawn = host.draws()
+print(string.format("   %d draw calls", #drawn))
+
 print("-- what the client saw, counted:")
 local counts = {}
 for _, e in ipairs(host.uievents()) do counts[e.num] = (counts[e.num] or 0) + 1 end
