@@ -128,6 +128,9 @@ class MissingServiceTest : public PetWindowsTest, public ::testing::WithParamInt
     Drop(1, 20, 10, 3);
     Drop(1, 20, 10, 1);
     Drop(10, 1, 1, 5);
+    EXPECT_EQ(Run("host.freespace(10, 0)"), "");
+    Drop(1, 20, 10, 7);  // past the bar's end with the bar full
+    EXPECT_EQ(Run("host.freespace(10, false)"), "");
     if (IPetAIUIEvent* buttons = ServiceFromModule<IPetAIUIEvent>(Find(kAIBarKey))) {
       buttons->OnAttack();
       buttons->OnStay();

@@ -226,6 +226,22 @@ TEST_F(PetBarTest, AFullBarRemindsByTheUsableCount) {
   }
 }
 
+// Records the host may leave out: nothing happens for them.
+TEST_F(PetBarTest, NullRecordsDoNothing) {
+  for (const char* key : {menagerie2::kKeyPetBarUILogic, "Menagerie2.PetAIUILogic"}) {
+    SCOPED_TRACE(key);
+    IItemEvent* window = ServiceFromModule<IItemEvent>(Find(key));
+    ASSERT_NE(window, nullptr);
+    window->OnItemClick(nullptr);
+    window->OnItemDragBegin(nullptr);
+    window->OnItemDragEnd(nullptr);
+    window->OnItemDraw(nullptr);
+    window->OnItemMove(nullptr);
+    window->OnItemActivate(nullptr);
+    EXPECT_THAT(Take({"send", "remind", "fire", "select", "draw", "pet "}), IsEmpty());
+  }
+}
+
 // ---- Clicks -----------------------------------------------------------------------
 
 TEST_F(PetBarTest, AClickSelectsThePetOfTheCell) {
@@ -533,14 +549,16 @@ TEST_F(PetBarNoImagesTest, CellsDrawWithoutTheirImages) {
   PetRecord record = bagtest::MakeRecord({70000004, 3, kWolfCub, kPetPresent, "Dusk", 3, {}});
   record.data.lifeMax = 10;
   List(std::vector<PetRecord>{record});
-  Cells(5);
-  DragBegin(1, 20);
   Click(55, 3, 55, 3);
-  for (const int container : {10, 51, 55})
-    for (int cell = 0; cell < 5; ++cell) {
-      for (const std::string& line : Drawn(container, cell))
-        EXPECT_EQ(line.rfind("draw image", 0), std::string::npos) << line;
-    }
+  for (const int usable : {3, 5}) {  // cells 3 and 4 locked, then free
+    Cells(usable);
+    DragBegin(1, 20);
+    for (const int container : {10, 51, 55})
+      for (int cell = 0; cell < 5; ++cell) {
+        for (const std::string& line : Drawn(container, cell))
+          EXPECT_EQ(line.rfind("draw image", 0), std::string::npos) << line;
+      }
+  }
 }
 
 }  // namespace
