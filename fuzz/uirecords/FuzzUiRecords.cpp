@@ -33,6 +33,8 @@
 
 namespace {
 
+using bagtest::Body;
+
 // Containers and controls the windows tell apart, picked half of the time.
 constexpr std::int32_t kInteresting[] = {0,    1,  2,  10, 11, 45, 46,        47,   51,
                                          52,   53, 54, 55, 82, 83, 1001,      1201, 1202,
