@@ -6,6 +6,7 @@
 // emptied every frame, as a script reading them would.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <lua.hpp>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@
 #include "ScriptApi.h"
 
 namespace {
+
+// Frames drawn over the whole run (every repetition and warm-up), printed at
+// exit so that an instruction count of the run can be read per frame.
+std::size_t g_framesRun = 0;
+struct FramesReport {
+  ~FramesReport() { std::fprintf(stderr, "frames run: %zu\n", g_framesRun); }
+} g_framesReport;
 
 struct ControlCells {
   int container;
@@ -47,6 +55,12 @@ void BM_OneFrameOfThePetWindows(benchmark::State& state) {
   host.Group().RegisterChildClass(
       host::kPetChildClass, {{host::kPetModuleKey, host.Library()->Factory(host::kPetFactory)}});
   host.Registry().RegisterService(menagerie2::kKeyActivedPet, &actived);
+  wintest::CSelectedPetStandIn selected;
+  if (host.Registry().FindModule(menagerie2::kKeySelectedPet) == nullptr) {
+    selected.system =
+        ServiceFromModule<IPetSystem>(host.Registry().FindModule(menagerie2::kKeyPetSystemLogic));
+    host.Registry().RegisterService(menagerie2::kKeySelectedPet, &selected);
+  }
   host::InstallHostTable(host);
   host.Start();
 
@@ -87,6 +101,7 @@ void BM_OneFrameOfThePetWindows(benchmark::State& state) {
     ui.RaiseControlDraw(6, head);
     drawCalls = host.Ui().Display().TakeDraws().size();
     host.Recorder().TakeLines();
+    ++g_framesRun;
   }
   state.counters["draw_calls"] = static_cast<double>(drawCalls);
   if (drawCalls == 0) state.SkipWithError("nothing was drawn");
