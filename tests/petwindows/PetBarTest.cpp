@@ -9,6 +9,7 @@
 namespace wintest {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -559,6 +560,27 @@ TEST_F(PetBarNoImagesTest, CellsDrawWithoutTheirImages) {
           EXPECT_EQ(line.rfind("draw image", 0), std::string::npos) << line;
       }
   }
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+// The wash-point grid records its cell even without the pet bag module (then
+// nothing is selected).
+class WashCellWithoutTheBag : public PetBarTest {
+ protected:
+  void BeforeStart() override { Shadow(menagerie2::kKeyPetPackLogic); }
+};
+
+TEST_F(WashCellWithoutTheBag, TheClickKeepsTheCell) {
+  Click(55, 1, 55, 1);
+  EXPECT_THAT(Outcome(), ElementsAre("uimessage UI.gameui.dlgPetWashPoint.buttonOK 205 1"));
+  Take();
+  DrawCell(55, 1);
+  EXPECT_THAT(Take({"draw image"}), Contains(Image(105, 205, kSelectionFrame)));
 }
 
 }  // namespace
