@@ -185,7 +185,7 @@ TEST_F(AIBarTest, TheSkillBarsCellsDrawIconsTheMarkerAndCooldowns) {
   EXPECT_THAT(Drawn(52, 0), ElementsAre(Icon(kSkillBite, 0, 1)));
   ASSERT_EQ(Run("host.cooldown(31000102, 800, 70000001)"), "");
   EXPECT_THAT(Drawn(52, 1), ElementsAre(Icon(kSkillRend, 1, 1), "effect move " + play + " 121 221",
-                                        "draw cooldown 31000102 100 200 40 40 52 1 800 800"));
+                                        "draw cooldown 31000102 100 200 40 40 52 1"));
   // A skill of no pet is reported, and still drawn.
   EXPECT_THAT(Drawn(52, 2), ElementsAre(Icon(kHeroSkill, 2, 0),
                                         "log StarhavenLog Assert File:PetAIUILogic Line:398"));

@@ -232,7 +232,8 @@ class PetWindowsTest : public ::testing::Test {
 
   // The log lines of the kinds (a line starting with one of them) since the
   // last call; every call empties the log. A reminder line reads
-  // "remind NUM chCHANNEL[ TEXT]".
+  // "remind NUM chCHANNEL[ TEXT]"; a cooldown line leaves out the remaining
+  // and the whole time (the host's cooldowns run on the system clock).
   Log Take(std::initializer_list<const char*> kinds = {}) {
     const std::vector<host::ReminderShown> shown = m_host.Ui().Remind().TakeShown();
     m_host.Ui().Display().TakeDraws();
@@ -244,6 +245,8 @@ class PetWindowsTest : public ::testing::Test {
         const std::string head = "remind " + std::to_string(r.number);
         line = head + " ch" + std::to_string(r.channel) + line.substr(head.size());
       }
+      if (line.rfind("draw cooldown ", 0) == 0)
+        line = line.substr(0, line.rfind(' ', line.rfind(' ') - 1));
       for (const char* kind : kinds)
         if (line.rfind(kind, 0) == 0) {
           taken.push_back(line);

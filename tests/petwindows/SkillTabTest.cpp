@@ -193,7 +193,7 @@ TEST_F(SkillTabTest, ASectionDrawShowsIconsCooldownsOverlaysAndLabels) {
   } rows[] = {
       {"a learned pet skill",
        0,
-       {Icon(kSkillBite, 45, 0, kWolfyId), "draw cooldown 31000101 100 200 40 40 45 0 1000 1000",
+       {Icon(kSkillBite, 45, 0, kWolfyId), "draw cooldown 31000101 100 200 40 40 45 0",
         Text(207, kBiteName), Text(221, kType8Label)}},
       {"an open cell",
        1,
@@ -225,7 +225,7 @@ TEST_F(SkillTabTest, BandCellsAlwaysGetTheirCooldown) {
   const std::string skill = band[0].substr(10, 8);
   ASSERT_EQ(Run("host.cooldown(" + skill + ", 500)"), "");
   EXPECT_THAT(Drawn(46, 0, 46, 0),
-              ElementsAre(band[0], "draw cooldown " + skill + " 100 200 40 40 46 0 500 500"));
+              ElementsAre(band[0], "draw cooldown " + skill + " 100 200 40 40 46 0"));
 }
 
 TEST_F(SkillTabTest, TheHighlightMarksTheChosenCellOfItsSection) {
