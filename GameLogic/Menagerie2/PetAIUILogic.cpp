@@ -10,6 +10,7 @@
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "PetResourceTables.h"
+#include "ScreenCoords.h"
 #include "ScriptArgs.h"
 
 namespace {
@@ -201,7 +202,8 @@ void CPetAIUILogic::OnItemDraw(const CellDrawEvent* e) {
   const int skillId = SkillIdOf(record);
   record->DrawIcon(e, 0, 1, 4, 0, disabled, owner);
   if (m_pActivedPet->GetAutoSkillFlag(skillId) != 0)
-    m_pEffectMgr->Move(m_nMarkerPlayId, e->x + e->width / 2 + 1, e->y + e->height - kMarkerRaise);
+    m_pEffectMgr->Move(m_nMarkerPlayId, ScreenCoord(std::int64_t{e->x} + e->width / 2 + 1),
+                       ScreenCoord(std::int64_t{e->y} + e->height - kMarkerRaise));
   if (skillId / kSkillKindDivisor != kPetSkillKind)
     ReportCheckFailed(GetKernel(), kCheckSource, kCheckLineSkillKind);
   renderer->DrawCooldown(e, skillId, owner, 0);

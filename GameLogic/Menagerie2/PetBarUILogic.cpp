@@ -12,6 +12,7 @@
 #include "IPetSystem.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
+#include "ScreenCoords.h"
 #include "ScriptArgs.h"
 
 namespace {
@@ -350,8 +351,9 @@ void CPetBarUILogic::SummonStep(int index) {
 // Drawing
 
 void CPetBarUILogic::DrawCentred(IImage* image, const CellDrawEvent& e, int frame, int dx, int dy) {
-  image->Draw(e.x + (e.width - image->GetWidth()) / 2 + dx,
-              e.y + (e.height - image->GetHeight()) / 2 + dy, frame);
+  image->Draw(ScreenCoord(std::int64_t{CentredCoord(e.x, e.width, image->GetWidth())} + dx),
+              ScreenCoord(std::int64_t{CentredCoord(e.y, e.height, image->GetHeight())} + dy),
+              frame);
 }
 
 void CPetBarUILogic::OnItemDraw(const CellDrawEvent* e) {
@@ -398,8 +400,8 @@ void CPetBarUILogic::DrawPetState(const CellDrawEvent& e) {
     case kPetStateSummoned:
       item->SetFlag(4, 0);
       if (m_pSummonedMarker != nullptr && m_pDevice != nullptr)
-        m_pSummonedMarker->Draw(e.x + e.width / 2 - kMarkerHalf, e.y + e.height / 2 - kMarkerHalf,
-                                0);
+        m_pSummonedMarker->Draw(ScreenCoord(std::int64_t{e.x} + e.width / 2 - kMarkerHalf),
+                                ScreenCoord(std::int64_t{e.y} + e.height / 2 - kMarkerHalf), 0);
       break;
     default:
       break;

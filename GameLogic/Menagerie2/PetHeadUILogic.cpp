@@ -9,6 +9,7 @@
 #include "IPet.h"
 #include "ItemServices.h"
 #include "PetResourceTables.h"
+#include "ScreenCoords.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int CPetHeadUILogic::DrawHead(const void* record, IUIControl* control) {
   const auto* kind = pet != nullptr ? static_cast<const PetKindRow*>(pet->GetKindRow()) : nullptr;
   if (kind != nullptr && m_pItemLogic != nullptr) {
     if (IImage* icon = m_pItemLogic->GetItemImage(kItemIconImage, kind->itemTypeId, 0))
-      icon->Draw(rect.x, rect.y + rect.h - icon->GetHeight(), 0);
+      icon->Draw(rect.x, ScreenCoord(std::int64_t{rect.y} + rect.h - icon->GetHeight()), 0);
   }
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "PetRecords.h"
 #include "PetResourceTables.h"
 #include "PetSystemLogic.h"
+#include "ScreenCoords.h"
 
 namespace {
 
@@ -242,10 +243,10 @@ const char* CPetSkillTabUILogic::LabelOfType(int cellType) {
   }
 }
 
-void CPetSkillTabUILogic::DrawLabel(const CellDrawEvent& e, int y, const char* text) {
+void CPetSkillTabUILogic::DrawLabel(const CellDrawEvent& e, std::int64_t y, const char* text) {
   if (m_pDisplay == nullptr || text == nullptr) return;
-  m_pDisplay->DrawText(e.x + 40, y, kLabelWidth, kLabelHeight, text, kLabelSize, 0, kLabelColour,
-                       0);
+  m_pDisplay->DrawText(ScreenCoord(std::int64_t{e.x} + 40), ScreenCoord(y), kLabelWidth,
+                       kLabelHeight, text, kLabelSize, 0, kLabelColour, 0);
 }
 
 void CPetSkillTabUILogic::OnDrawCell(const CellDrawEvent* e) {
@@ -257,7 +258,8 @@ void CPetSkillTabUILogic::OnDrawCell(const CellDrawEvent* e) {
     DrawOwnCell(*e, pet);
     const std::int32_t* chosen = SelectionOfSection(e->control);
     if (chosen != nullptr && *chosen != -1 && *chosen == e->index && m_pHighlight != nullptr)
-      m_pHighlight->Draw(e->x - 8, e->y - 7, 0);
+      m_pHighlight->Draw(ScreenCoord(std::int64_t{e->x} - 8), ScreenCoord(std::int64_t{e->y} - 7),
+                         0);
   }
   // Asked on every draw: the pet bag makes the viewed pet's module on first use.
   CPetSystemLogic* system = CPetSystemLogic::m_pSingleton;
@@ -280,18 +282,21 @@ void CPetSkillTabUILogic::DrawOwnCell(const CellDrawEvent& e, IPet* pet) {
   if (petRecord == nullptr || !IsGridCell(e.cell)) return;
   const SkillGridCell& cell = petRecord->data.skillGrid.cells[e.cell];
   const bool section = IsSection(e.control);
-  const int midY = e.y + e.height / 2;
+  const std::int64_t midY = std::int64_t{e.y} + e.height / 2;
   switch (cell.state) {
     case kSkillCellLearned:
       DrawLearnedCell(e, pet, cell, section);
       break;
     case kSkillCellOpen:
       if (section) DrawLabel(e, midY - 13, TEXT(SkillTabOpenLabel));
-      if (IImage* overlay = OverlayOfType(cell.cellType)) overlay->Draw(e.x + 4, e.y + 3, 0);
+      if (IImage* overlay = OverlayOfType(cell.cellType))
+        overlay->Draw(ScreenCoord(std::int64_t{e.x} + 4), ScreenCoord(std::int64_t{e.y} + 3), 0);
       if (section) DrawLabel(e, midY + 1, LabelOfType(cell.cellType));
       break;
     default:
-      if (m_pSealedOverlay != nullptr) m_pSealedOverlay->Draw(e.x + 7, e.y + 3, 0);
+      if (m_pSealedOverlay != nullptr)
+        m_pSealedOverlay->Draw(ScreenCoord(std::int64_t{e.x} + 7),
+                               ScreenCoord(std::int64_t{e.y} + 3), 0);
       if (section) DrawLabel(e, midY - 6, TEXT(SkillTabSealedLabel));
       break;
   }
@@ -309,7 +314,7 @@ void CPetSkillTabUILogic::DrawLearnedCell(const CellDrawEvent& e, IPet* pet,
       m_pItemLogic->GetItemRenderer()->DrawCooldown(&e, skillId, owner, 0);
   }
   if (!section) return;
-  const int midY = e.y + e.height / 2;
+  const std::int64_t midY = std::int64_t{e.y} + e.height / 2;
   if (const auto* skill = static_cast<const SkillRecord*>(item->GetData()))
     DrawLabel(e, midY - 13, std::string(SkillRecordName(skill)).c_str());
   DrawLabel(e, midY + 1, LabelOfType(cell.cellType));
@@ -328,10 +333,13 @@ void CPetSkillTabUILogic::DrawViewedCell(const CellDrawEvent& e, IPet* viewed) {
   const SkillGridCell& cell = viewedRecord->data.skillGrid.cells[e.cell];
   if (cell.state == kSkillCellLearned) return;
   if (cell.state == kSkillCellOpen) {
-    if (IImage* overlay = OverlayOfType(cell.cellType)) overlay->Draw(e.x + 4, e.y + 3, 0);
+    if (IImage* overlay = OverlayOfType(cell.cellType))
+      overlay->Draw(ScreenCoord(std::int64_t{e.x} + 4), ScreenCoord(std::int64_t{e.y} + 3), 0);
     return;
   }
-  if (m_pSealedOverlay != nullptr) m_pSealedOverlay->Draw(e.x + 7, e.y + 3, 0);
+  if (m_pSealedOverlay != nullptr)
+    m_pSealedOverlay->Draw(ScreenCoord(std::int64_t{e.x} + 7), ScreenCoord(std::int64_t{e.y} + 3),
+                           0);
 }
 
 int CPetSkillTabUILogic::DrawCellCallback(const void* record, IUIControl*) {

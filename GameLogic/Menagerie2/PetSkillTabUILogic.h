@@ -91,7 +91,7 @@ class CPetSkillTabUILogic : public TModuleHelper<IPetSkillTabUILogic>,
   void DrawOwnCell(const CellDrawEvent& e, IPet* pet);
   void DrawLearnedCell(const CellDrawEvent& e, IPet* pet, const SkillGridCell& cell, bool section);
   void DrawViewedCell(const CellDrawEvent& e, IPet* viewed);
-  void DrawLabel(const CellDrawEvent& e, int y, const char* text);
+  void DrawLabel(const CellDrawEvent& e, std::int64_t y, const char* text);
   IImage* OverlayOfType(int cellType);
   const char* LabelOfType(int cellType);
   std::int32_t* SelectionOfSection(int control);

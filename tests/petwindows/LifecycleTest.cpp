@@ -1,6 +1,7 @@
 // Start and stop of the four pet windows, and every one of them working on
 // with a service or module missing at start.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -189,6 +190,56 @@ INSTANTIATE_TEST_SUITE_P(
         if (c == '.') c = '_';
       return name;
     });
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+// Cell and control rectangles are the host's: at the ends of the 32-bit
+// range the windows draw the same layers, their positions wrapping instead
+// of overflowing (the sanitizer build stops on an overflow).
+class ExtremeRectanglesTest : public PetWindowsTest {};
+
+TEST_F(ExtremeRectanglesTest, DrawTheSameLayersWithoutOverflow) {
+  ASSERT_EQ(Run("host.hero{petbar_cells = 3} "
+                "host.item{container = 52, cell = 0, type = 31000101, kind = 4} "
+                "host.cooldown(31000101, 100000)"),
+            "");
+  List({{70000001, 0, kWolfCub, kPetPresent, "Wolfy", 30, {kSkillBite, 0, kSkillGuard}},
+        {70000002, 1, kFireSprite, kPetPresent, "Ember", 30, {kSkillHowl, 0, 0, 0, 0, 0}}});
+  View(bagtest::MakeRecord({80000001, 0, kFireSprite, kPetPresent, "Blaze", 30, {kSkillHowl, 0}}));
+  Status(0)->SetPetState(2);
+  m_actived.mainPet = Pet(0);
+  m_actived.autoSkills = {kSkillBite};
+  Click(55, 1, 55, 1);
+  Click(45, 1, 1202, 1);
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    int container;
+    int control;
+  } controls[] = {{10, 10}, {51, 51}, {55, 55}, {52, 52}, {45, 1202}, {46, 46}, {82, 82}, {83, 83}};
+  for (const auto& control : controls)
+    for (int cell = 0; cell < 5; ++cell) {
+      SCOPED_TRACE(std::to_string(control.control) + "/" + std::to_string(cell));
+      Take();
+      m_host.Ui().GameUI().RaiseCellDraw(
+          {100, 200, 40, 40, control.container, cell, control.control, cell});
+      const std::size_t layers = Take({"draw", "effect move"}).size();
+      for (const auto& [x, size] :
+           {std::pair{kMin, kMin}, std::pair{kMax, kMax}, std::pair{kMin, kMax}}) {
+        m_host.Ui().GameUI().RaiseCellDraw(
+            {x, x, size, size, control.container, cell, control.control, cell});
+        EXPECT_EQ(Take({"draw", "effect move"}).size(), layers) << x << " " << size;
+      }
+    }
+  ASSERT_EQ(Run("host.control('UI.head', 0, 2147483647, 10, 2147483647, 6)"), "");
+  EXPECT_EQ(
+      m_host.Ui().GameUI().RaiseControlDraw(6, m_host.Ui().GameUI().Control("UI.head")).result, 1);
+  EXPECT_EQ(Take({"draw item-image"}).size(), 1u);
+}
 
 }  // namespace
 }  // namespace wintest
