@@ -244,7 +244,7 @@ show_bag()
 print("-- the player summons Sparky from the pet bar (the host event (5200, 26), action 2):")
 print("-- a summon request, then the host event (2900, 9)")
 host.event(5200, 26, 1, 2)
-host.recv(24, enter_world(1, 5002))
+host.recv(24, enter_world(1, 5002, 3050, 1000))
 
 print("-- the pet windows are drawn: the pet bar, the skill bar, the skill tab, the portrait")
 host.control("UI.gameui.petHead", 8, 8, 48, 48, 6)
