@@ -252,3 +252,51 @@ TEST_F(HeadTest, ThePortraitShowsTheSummonedPetsIconOnItsBottomEdge) {
 
 }  // namespace
 }  // namespace wintest
+
+namespace wintest {
+namespace {
+
+// The same windows through the library's own summoned-pet module: Wolfy
+// enters the world (message 24) as actor 5001.
+class RealSummonedPetTest : public PetWindowsTest {
+ protected:
+  bool UseActivedPetStandIn() const override { return false; }
+  void SetUp() override {
+    PetWindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(ServiceFromModule<IActivedPet>(Find(menagerie2::kKeyActivedPet)), nullptr);
+    List({{70000001, 0, kWolfCub, kPetPresent, "Wolfy", 30, {kSkillBite}}});
+    Body enter = bagtest::EnterWorldMessage(0, 5001);
+    Receive(24, enter);
+    Take();
+  }
+};
+
+TEST_F(RealSummonedPetTest, TheAIBarAndThePortraitFollowTheSummonedPet) {
+  IActivedPet* summoned = ServiceFromModule<IActivedPet>(Find(menagerie2::kKeyActivedPet));
+  ASSERT_EQ(summoned->GetMainPet(), Pet(0));
+  IPetAIUIEvent* buttons = ServiceFromModule<IPetAIUIEvent>(Find("Menagerie2.PetAIUILogic"));
+  buttons->OnSetAIModePassive();
+  EXPECT_THAT(Take({"remind"}),
+              ElementsAre(std::string("remind 21572 ch14 ") + kModeTextHead + kPassive));
+  EXPECT_EQ(Status(0)->GetAIMode(), kPetAIPassive);
+
+  // Attribute 105 comes from the pet's actor now.
+  ASSERT_EQ(Run("host.actor{id = 5001, attrs = {[105] = 0}}"), "");
+  Click(52, 0, 52, 0);
+  EXPECT_THAT(Take({"remind"}), ElementsAre(::testing::StartsWith("remind 20311 ch3 ")));
+  // With enough points the summoned pet asks the host to cast the skill.
+  ASSERT_EQ(Run("host.actor{id = 5001, attrs = {[105] = 100}}"), "");
+  Take();
+  Click(52, 0, 52, 0);
+  EXPECT_THAT(Take({"fire", "remind"}),
+              ElementsAre(::testing::StartsWith("fire 2600 1503 31000101 ")));
+
+  ASSERT_EQ(Run("host.control('UI.head', 10, 20, 50, 60, 6)"), "");
+  Take();
+  m_host.Ui().GameUI().RaiseControlDraw(6, m_host.Ui().GameUI().Control("UI.head"));
+  EXPECT_THAT(Take({"draw"}), ElementsAre("draw item-image 21100001 10 48 0"));
+}
+
+}  // namespace
+}  // namespace wintest

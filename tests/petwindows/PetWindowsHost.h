@@ -75,6 +75,8 @@ class PetWindowsTest : public ::testing::Test {
   // After the modules are made and the stand-ins registered, before start: a
   // test takes a service away here.
   virtual void BeforeStart() {}
+  // Whether the summoned-pet stand-in takes the library's own module's key.
+  virtual bool UseActivedPetStandIn() const { return true; }
 
   void SetUp() override {
     ASSERT_TRUE(m_host.World().Loaded()) << m_host.World().LoadError();
@@ -94,7 +96,8 @@ class PetWindowsTest : public ::testing::Test {
     m_items = ServiceFromModule<IItemLogic>(Find(kServiceKeyItemLogic));
     ASSERT_NE(m_bag, nullptr);
     ASSERT_NE(m_system, nullptr);
-    m_host.Registry().RegisterService(menagerie2::kKeyActivedPet, &m_actived);
+    if (UseActivedPetStandIn())
+      m_host.Registry().RegisterService(menagerie2::kKeyActivedPet, &m_actived);
     if (Find(menagerie2::kKeySelectedPet) == nullptr) {
       m_selected.system = m_system;
       m_host.Registry().RegisterService(menagerie2::kKeySelectedPet, &m_selected);
