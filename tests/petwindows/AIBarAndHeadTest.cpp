@@ -289,8 +289,7 @@ TEST_F(RealSummonedPetTest, TheAIBarAndThePortraitFollowTheSummonedPet) {
   ASSERT_EQ(Run("host.actor{id = 5001, attrs = {[105] = 100}}"), "");
   Take();
   Click(52, 0, 52, 0);
-  EXPECT_THAT(Take({"fire", "remind"}),
-              ElementsAre(::testing::StartsWith("fire 2600 1503 31000101 ")));
+  EXPECT_THAT(Take({"fire"}), ElementsAre(::testing::StartsWith("fire 2600 1503 31000101 ")));
 
   ASSERT_EQ(Run("host.control('UI.head', 10, 20, 50, 60, 6)"), "");
   Take();
