@@ -228,13 +228,9 @@ host.recv(8, pet_state(2, 1))
 print("-- the player drags the bag's pet item (bag cell 20) onto the pet bar's free cell 1:")
 print("-- the bar asks the server to put it into the bag")
 host.hero{petbar_cells = 4}
-local called = host.callback(18, 1, 20, 1, 20)
+host.callback(18, 1, 20, 1, 20)
 host.callback(16, 1, 20, 10, 1)
 host.callback(19, 1, 20, 1, 20)
-if called == 0 then
-  print("   (no item-event publisher in this library: the UI scripts' lua_DoLoadPet instead)")
-  lua_DoLoadPet(20)
-end
 print("-- the server answers with the new pet in cell 1")
 local sparky = {id = 70000004, index = 1, type = 21100002, name = "Sparky", level = 33,
                 skills = {31000202, 0, 32000102}}

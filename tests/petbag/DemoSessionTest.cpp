@@ -42,11 +42,14 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
       if (line.rfind(kind, 0) == 0) seen.push_back(line);
   }
   using ::testing::StartsWith;
-  EXPECT_THAT(seen, ElementsAre("uievent 76", "uievent 76", "uievent 76",    // three pets listed
-                                "uievent 76", "uievent 174 1",               // one summoned ...
+  // Each listed or selected pet refreshes the skill tab (its UI event 76)
+  // besides the bag.
+  EXPECT_THAT(seen, ElementsAre("uievent 76", "uievent 76", "uievent 76",  // three pets listed
+                                "uievent 76", "uievent 76", "uievent 76", "uievent 76",
+                                "uievent 174 1",                             // one summoned ...
                                 "uievent 143 summoned", "send 8 1a01",       // ... enters the world
                                 "uievent 76", "remind 21528", "uievent 76",  // one removed
-                                "uievent 76",                                // a record changed
+                                "uievent 76", "uievent 76", "uievent 76",    // a record changed
                                 "fire 5200 14 0 0 0 0",                      // ... and confirmed
                                 "remind 21504",                              // a host notice
                                 "send 15 1cb90b",                            // view pet 3002
@@ -56,8 +59,13 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                 "send 8 1702", "fire 2900 9 4 0 0 0",        // summon by command
                                 "uievent 85 dlgPetSummoned", "uievent 76",   // ... state 2
                                 "uievent 174 1", "uievent 76",
-                                "send 8 1402",                                  // recall by command
-                                "uievent 85 dlgPetNoSummoned", "uievent 76"));  // ... state 1
+                                "send 8 1402",                                // recall by command
+                                "uievent 85 dlgPetNoSummoned", "uievent 76",  // ... state 1
+                                "send 8 0f01010001",                          // a bag pet dragged
+                                "uievent 76", "uievent 76",                   // ... onto the bar
+                                "send 8 1701", "fire 2900 9 4 0 0 0",         // summoned from it
+                                "uievent 76", "uievent 76", "uievent 174 1",  // ... enters the
+                                "uievent 143 summoned", "send 8 1a01", "uievent 76"));  // world
   EXPECT_GT(casts, 0);
   // The summoned pet under each mode and command.
   for (const char* state :
@@ -71,6 +79,12 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                   "kindName=\"Stone Turtle\" attr15=\"11.8\""));
   EXPECT_THAT(played.lines, ::testing::Contains("   returns 3002"));
   EXPECT_THAT(played.lines, ::testing::Contains("   its actor: life=800 mana=400"));
+  // The four pet windows drawn: the bar, the skill bar and the portrait of
+  // the pet summoned from the bar, and the skill tab.
+  EXPECT_THAT(played.lines, ::testing::Contains("   pet bag: 0:21100001 1:21100002 2:21300001"));
+  for (const char* draw : {"draw icon 21100002 ", "draw icon 31000202 100 560 ",
+                           "draw icon 31000202 100 100 ", "draw item-image 21100002 "})
+    EXPECT_THAT(played.lines, ::testing::Contains(StartsWith(draw))) << draw;
 }
 
 }  // namespace

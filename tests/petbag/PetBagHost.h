@@ -86,8 +86,9 @@ class PetBagHostTest : public ::testing::Test {
   void CreateAndStart() {
     m_host.CreateLibraryModules();
     // The bag is tested alone: the pet windows that answer its events with
-    // cells and UI events of their own are never started.
-    for (const char* window : {"Menagerie2.PetSkillTabUILogic"}) {
+    // cells and UI events of their own, or make effects of their own, are
+    // never started.
+    for (const char* window : {"Menagerie2.PetSkillTabUILogic", "Menagerie2.PetAIUILogic"}) {
       if (auto* listener = ServiceFromModule<IEventListener>(Find(window)))
         listener->Unsubscribe(&m_host.Dispatcher());
     }
