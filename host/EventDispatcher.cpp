@@ -54,24 +54,29 @@ bool CEventDispatcher::StillRegistered(const IEventListener* listener, const CKe
   });
 }
 
-int CEventDispatcher::Dispatch(CKernelEvent* event) {
+int CEventDispatcher::Dispatch(CKernelEvent* event, std::vector<ListenerResult>* results) {
   if (event == nullptr || m_depth >= kMaxDepth) return -1;
   CDepthGuard depth(&m_depth);
 
   // The listeners to call, fixed before the first call: handlers may
   // subscribe, unsubscribe and release modules while the event is under way.
   const std::uint64_t before = m_nextSerial;
-  std::vector<IEventListener*> listeners;
+  std::vector<const Registration*> firsts;
   for (const Registration& r : m_registrations) {
     if (Matches(r, *event) &&
-        std::find(listeners.begin(), listeners.end(), r.listener) == listeners.end())
-      listeners.push_back(r.listener);
+        std::none_of(firsts.begin(), firsts.end(),
+                     [&r](const Registration* first) { return first->listener == r.listener; }))
+      firsts.push_back(&r);
   }
+  // Copied out: handlers may change the registrations.
+  std::vector<std::pair<IEventListener*, int>> listeners;
+  for (const Registration* first : firsts) listeners.emplace_back(first->listener, first->moduleId);
 
   int called = 0;
-  for (IEventListener* listener : listeners) {
+  for (const auto& [listener, moduleId] : listeners) {
     if (!StillRegistered(listener, *event, before)) continue;
-    listener->OnEvent(event);
+    const int result = listener->OnEvent(event);
+    if (results != nullptr) results->push_back({moduleId, result});
     ++called;
   }
   return called;

@@ -27,6 +27,13 @@ class CEventDispatcher final : public IEventDispatcher {
     std::uint64_t serial;  // order of registration, never reused
   };
 
+  // What one listener answered to a delivered event, under the module ID of
+  // its first matching registration.
+  struct ListenerResult {
+    int moduleId;
+    int result;
+  };
+
   // Nested deliveries (a handler that sends an event that reaches a handler
   // that sends ...) deeper than this are refused.
   static constexpr int kMaxDepth = 32;
@@ -45,7 +52,8 @@ class CEventDispatcher final : public IEventDispatcher {
   // registrations are all removed while the event is under way is skipped; one
   // registered meanwhile is not called. Returns the number of listeners
   // called, or -1 (nothing delivered) for a null event or one nested too deep.
-  int Dispatch(CKernelEvent* event);
+  // With `results`, each called listener's answer is appended in call order.
+  int Dispatch(CKernelEvent* event, std::vector<ListenerResult>* results = nullptr);
 
   const std::vector<Registration>& Registrations() const { return m_registrations; }
 

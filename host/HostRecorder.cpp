@@ -130,15 +130,30 @@ void CHostRecorder::RecordUIEvent(int number, std::string text) {
 }
 
 void CHostRecorder::RecordReminder(int number, std::string text, int channel) {
-  EmitBuilt([&] { return Line("remind " + std::to_string(number), Text(text)); });
-  m_reminders.push_back({number, std::move(text), channel});
+  ReminderRecord reminder;
+  reminder.number = number;
+  reminder.text = std::move(text);
+  reminder.channel = channel;
+  RecordReminder(std::move(reminder));
+}
+
+void CHostRecorder::RecordReminder(ReminderRecord reminder) {
+  EmitBuilt([&] { return Line("remind " + std::to_string(reminder.number), Text(reminder.text)); });
+  m_reminders.push_back(std::move(reminder));
 }
 
 void CHostRecorder::RecordDialog(std::string text, std::string title, DialogAnswer onAnswer) {
-  EmitBuilt([&] { return Line(Line("dialog", Text(title)) + " |", Text(text)); });
-  const bool question = static_cast<bool>(onAnswer);
-  if (question) m_openQuestions.push_back(std::move(onAnswer));
-  m_dialogs.push_back({std::move(text), std::move(title), question});
+  DialogRecord dialog;
+  dialog.text = std::move(text);
+  dialog.title = std::move(title);
+  RecordDialog(std::move(dialog), std::move(onAnswer));
+}
+
+void CHostRecorder::RecordDialog(DialogRecord dialog, DialogAnswer onAnswer) {
+  EmitBuilt([&] { return Line(Line("dialog", Text(dialog.title)) + " |", Text(dialog.text)); });
+  dialog.question = static_cast<bool>(onAnswer);
+  if (dialog.question) m_openQuestions.push_back(std::move(onAnswer));
+  m_dialogs.push_back(std::move(dialog));
 }
 
 void CHostRecorder::RecordLog(std::string line) {

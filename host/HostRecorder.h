@@ -45,18 +45,26 @@ struct NumberedText {
   std::string text;
 };
 
-// A reminder: its number, its text ("" for a plain one) and the channel of
-// a formatted reminder (0 for the others).
-struct ReminderRecord {
-  int number = 0;
-  std::string text;
-  int channel = 0;
-};
-
 struct DialogRecord {
   std::string text;
   std::string title;
   bool question = false;  // a question waits for host.answer
+  int style = 0;          // the message box's or the information dialog's style
+  int p[5] = {};          // p1 to p5 of a message-box question
+  bool info = false;      // an information dialog (IInfoSystem::ShowInfo)
+  std::string textA;      // its texts A and B
+  std::string textB;
+};
+
+// A reminder: its number, its text ("" for a plain one), the channel of a
+// formatted reminder (0 for the others) and the two tags of one that asks
+// for confirmation.
+struct ReminderRecord {
+  int number = 0;
+  std::string text;
+  int channel = 0;
+  bool confirm = false;
+  int tags[2] = {};
 };
 
 // True when the value in parameter slot (0 for p1) of (category, code) is a
@@ -86,9 +94,13 @@ class CHostRecorder {
   void RecordFired(const FiredEvent& event);
   void RecordUIEvent(int number, std::string text);
   void RecordReminder(int number, std::string text, int channel = 0);
+  void RecordReminder(ReminderRecord reminder);
   // A dialog with an answer callback is a question: it stays open until
   // AnswerOldestDialog. Without a callback it is a notice.
   void RecordDialog(std::string text, std::string title, DialogAnswer onAnswer);
+  // The same with the dialog's style, parameters and texts kept for the list
+  // (its `question` is set from the callback).
+  void RecordDialog(DialogRecord dialog, DialogAnswer onAnswer);
   void RecordLog(std::string line);
   // A transcript line of the kinds the further services add (the world, the
   // item containers, the tables, drawing): `head` as it stands, then, after

@@ -105,6 +105,23 @@ void FillNumbered(lua_State* L, const NumberedText& item) {
   SetTextField(L, "text", item.text);
 }
 
+// field = {values[0], ..., values[count - 1]} on the table on top.
+void SetIntegerList(lua_State* L, const char* field, const int* values, int count) {
+  lua_createtable(L, count, 0); /* entry list */
+  for (int i = 0; i < count; ++i) {
+    lua_pushnumber(L, values[i]); /* entry list value */
+    lua_rawseti(L, -2, i + 1);    /* entry list */
+  }
+  lua_setfield(L, -2, field); /* entry */
+}
+
+void FillReminder(lua_State* L, const ReminderRecord& reminder) {
+  SetNumberField(L, "num", reminder.number);
+  SetTextField(L, "text", reminder.text);
+  SetNumberField(L, "channel", reminder.channel);
+  if (reminder.confirm) SetIntegerList(L, "tags", reminder.tags, 2);
+}
+
 int Pack(lua_State* L) {
   const std::vector<PackItem> items = ParsePackFormat(CheckBytes(L, 1));
   std::string out;
@@ -204,8 +221,20 @@ class CHostCalls {
     const EventParam p1 = CheckEventParam(L, 3, &texts);
     const EventParam p2 = CheckEventParam(L, 4, &texts);
     const EventParam p3 = CheckEventParam(L, 5, &texts);
-    m_host.Dispatch(category, code, p1, p2, p3);
-    return 0;
+    std::vector<CEventDispatcher::ListenerResult> results;
+    m_host.Dispatch(category, code, p1, p2, p3, &results);
+    lua_createtable(L, 0, static_cast<int>(results.size())); /* answers */
+    for (const CEventDispatcher::ListenerResult& answer : results) {
+      IModule* module = m_host.Group().ModuleById(answer.moduleId);
+      const char* name = module != nullptr ? module->GetName() : nullptr;
+      if (name != nullptr)
+        lua_pushstring(L, name); /* answers name */
+      else
+        lua_pushnumber(L, answer.moduleId); /* answers id */
+      lua_pushnumber(L, answer.result);     /* answers key result */
+      lua_rawset(L, -3);                    /* answers */
+    }
+    return 1;
   }
 
   int Frame(lua_State* L) {
@@ -239,12 +268,7 @@ class CHostCalls {
   }
 
   int Reminders(lua_State* L) {
-    PushTableList(L, m_host.Recorder().TakeReminders(),
-                  [](lua_State* S, const ReminderRecord& reminder) {
-                    SetNumberField(S, "num", reminder.number);
-                    SetTextField(S, "text", reminder.text);
-                    SetNumberField(S, "channel", reminder.channel);
-                  });
+    PushTableList(L, m_host.Recorder().TakeReminders(), FillReminder);
     return 1;
   }
 
@@ -254,6 +278,14 @@ class CHostCalls {
       SetTextField(S, "title", dialog.title);
       lua_pushboolean(S, dialog.question); /* entry question */
       lua_setfield(S, -2, "question");     /* entry */
+      SetNumberField(S, "style", dialog.style);
+      if (dialog.question) SetIntegerList(S, "p", dialog.p, 5);
+      if (dialog.info) {
+        lua_pushboolean(S, 1);       /* entry true */
+        lua_setfield(S, -2, "info"); /* entry */
+        SetTextField(S, "a", dialog.textA);
+        SetTextField(S, "b", dialog.textB);
+      }
     });
     return 1;
   }

@@ -182,16 +182,21 @@ IUIControl* CGameUIService::FindControl(const char* path) {
 
 int CGameUIService::MessageBox(const char* text, const char* title, int style, int p1, int p2,
                                int p3, int p4, int p5, const char*) {
+  if (style != kMessageBoxNotice && style != kMessageBoxQuestion) return -1;
+  DialogRecord dialog;
+  dialog.text = TextOrEmpty(text);
+  dialog.title = TextOrEmpty(title);
+  dialog.style = style;
   if (style == kMessageBoxNotice) {
-    m_recorder.RecordDialog(TextOrEmpty(text), TextOrEmpty(title), nullptr);
+    m_recorder.RecordDialog(std::move(dialog), nullptr);
     return 0;
   }
-  if (style != kMessageBoxQuestion) return -1;
+  const int params[] = {p1, p2, p3, p4, p5};
+  std::copy(std::begin(params), std::end(params), dialog.p);
   const auto raise = LaterAnswer();
-  m_recorder.RecordDialog(TextOrEmpty(text), TextOrEmpty(title),
-                          [raise, p1, p2, p3, p4, p5](bool ok) {
-                            raise({p1, ok ? kDialogButtonOk : kDialogButtonCancel, p2, p3, p4, p5});
-                          });
+  m_recorder.RecordDialog(std::move(dialog), [raise, p1, p2, p3, p4, p5](bool ok) {
+    raise({p1, ok ? kDialogButtonOk : kDialogButtonCancel, p2, p3, p4, p5});
+  });
   return 0;
 }
 

@@ -39,7 +39,14 @@ int CRemindService::RemindConfirm(int, int reminderNumber, int tagA, int tagB, c
 }
 
 void CRemindService::Show(ReminderShown shown) {
-  m_recorder.RecordReminder(shown.number, shown.text, shown.channel);
+  ReminderRecord reminder;
+  reminder.number = shown.number;
+  reminder.text = shown.text;
+  reminder.channel = shown.channel;
+  reminder.confirm = shown.kind == ReminderShown::kConfirm;
+  reminder.tags[0] = shown.tagA;
+  reminder.tags[1] = shown.tagB;
+  m_recorder.RecordReminder(std::move(reminder));
   m_shown.push_back(std::move(shown));
 }
 
@@ -51,9 +58,15 @@ std::vector<ReminderShown> CRemindService::TakeShown() {
 
 int CInfoService::ShowInfo(const char* text, const char* textA, const char* textB, int style) {
   if (style != 1 && style != 2 && style != 4) return -1;
-  std::string title = TextOrEmpty(textA);
-  if (textB != nullptr && *textB != '\0') title += std::string(" / ") + textB;
-  m_recorder.RecordDialog(TextOrEmpty(text), std::move(title), nullptr);
+  DialogRecord dialog;
+  dialog.text = TextOrEmpty(text);
+  dialog.textA = TextOrEmpty(textA);
+  dialog.textB = TextOrEmpty(textB);
+  dialog.title = dialog.textA;
+  if (!dialog.textB.empty()) dialog.title += " / " + dialog.textB;
+  dialog.style = style;
+  dialog.info = true;
+  m_recorder.RecordDialog(std::move(dialog), nullptr);
   return 0;
 }
 

@@ -351,6 +351,10 @@ CItemService::~CItemService() {
 }
 
 IItem* CItemService::CreateItem(int kind, int typeId) {
+  return m_creating ? MakeItem(kind, typeId) : nullptr;
+}
+
+IItem* CItemService::MakeItem(int kind, int typeId) {
   if (typeId <= 0 || kind < kItemKindBookCopy || kind > kItemKindSkill) return nullptr;
   if (kind == kItemKindSkill && SkillRow(typeId) == nullptr) return nullptr;
   if (kind == kItemKindBookCopy && Type(typeId) == nullptr) return nullptr;
@@ -491,7 +495,7 @@ bool CItemService::Place(const ItemPlacement& placement, std::string* error) {
     return false;
   }
   const int kind = placement.kind >= 0 ? placement.kind : GetKindOfType(placement.typeId);
-  IItem* item = CreateItem(kind, placement.typeId);
+  IItem* item = MakeItem(kind, placement.typeId);
   if (item == nullptr) {
     *error =
         "no item of kind " + std::to_string(kind) + " and type " + std::to_string(placement.typeId);

@@ -284,6 +284,10 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   // nullopt returns it to whether a cell is free.
   void FixFreeSpace(int container, std::optional<int> answer);
   std::optional<int> FixedFreeSpace(int container) const;
+  // While off, CreateItem answers null to the modules (placements by a
+  // script or the data set still make their items). On at first.
+  void SetCreating(bool on) { m_creating = on; }
+  bool Creating() const { return m_creating; }
   // Puts a new item as the placement says (a script or the data set);
   // false with the reason when it cannot.
   bool Place(const ItemPlacement& placement, std::string* error);
@@ -298,6 +302,8 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   void EndLoose(CHostItem* item);
 
  private:
+  IItem* MakeItem(int kind, int typeId);
+
   CWorldJournal& m_journal;
   CTableStore& m_tables;
   CItemRenderer m_renderer;
@@ -305,6 +311,7 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   std::map<int, ItemTypeDef> m_types;
   std::map<std::pair<int, int>, std::unique_ptr<CItemContainer>> m_containers;
   std::map<CHostItem*, std::unique_ptr<CHostItem>> m_loose;
+  bool m_creating = true;
   std::map<int, std::unique_ptr<CItemIcon>> m_icons;
   std::uint32_t m_money1;
   std::uint32_t m_money2;

@@ -363,6 +363,12 @@ class CWorldCalls {
     return 1;
   }
 
+  int CreateItems(lua_State* L) {
+    if (!lua_isnone(L, 1)) m_world.Items().SetCreating(lua_toboolean(L, 1) != 0);
+    lua_pushboolean(L, m_world.Items().Creating());
+    return 1;
+  }
+
   int Lines(lua_State* L) {
     const std::vector<std::string> lines = m_recorder.TakeLines();
     PushValueList(L, lines, [](lua_State* S, const std::string& line) {
@@ -509,6 +515,7 @@ constexpr WorldCallEntry kWorldCalls[] = {
     {"framerate", &CWorldCalls::FrameRate},
     {"cooldown", &CWorldCalls::Cooldown},
     {"guard", &CWorldCalls::Guard},
+    {"createitems", &CWorldCalls::CreateItems},
     {"lines", &CWorldCalls::Lines},
 };
 

@@ -83,6 +83,16 @@ TEST_F(Sandbox, ArgumentsReachTheScript) {
   EXPECT_THAT(result.out, StartsWith("2\tone\ttwo\tone\ttwo\n"));
 }
 
+TEST_F(Sandbox, AnEventAnswersEachHandlingModulesResultByName) {
+  const RunResult result = RunFixture(
+      "local a = host.event(2, 1)\n"
+      "print(a['Menagerie2.PetSystemLogic'], a['Menagerie2.ActivedPet'])\n"
+      "local n = 0 for _ in pairs(host.event(4321, 1)) do n = n + 1 end\n"
+      "print('unheard', n)\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("0\t0\nunheard\t0\n"));
+}
+
 TEST_F(Sandbox, NothingStartsBeforeTheScriptSaysSo) {
   const RunResult result = RunFixture("print('first')\n");
   EXPECT_EQ(result.status, 0) << result.err;

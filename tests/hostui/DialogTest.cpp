@@ -144,6 +144,21 @@ TEST_F(Dialogs, AQuestionIsListedAsOne) {
   EXPECT_TRUE(Boolean("local d = host.dialogs() return d[1].question == true"));
 }
 
+TEST_F(Dialogs, TheListKeepsStyleQuestionValuesAndInformationTexts) {
+  GameUI()->MessageBox("Use it?", "Q", kMessageBoxQuestion, 1, 3, 24, 1, 2, kMessageBoxTag);
+  GameUI()->MessageBox("Done.", "N", kMessageBoxNotice, 7, 7, 7, 7, 7, kMessageBoxTag);
+  Info()->ShowInfo("Wash?", "Wash", "Sure", 1);
+  Info()->ShowInfo("Rates", "Essence", nullptr, 2);
+  EXPECT_TRUE(Boolean(
+      "local d = host.dialogs()\n"
+      "local q, n, i, j = d[1], d[2], d[3], d[4]\n"
+      "return q.style == 1 and #q.p == 5 and q.p[1] == 1 and q.p[2] == 3 and q.p[3] == 24\n"
+      "  and q.p[4] == 1 and q.p[5] == 2 and q.info == nil and q.a == nil\n"
+      "  and n.style == 4 and n.p == nil and n.info == nil\n"
+      "  and i.style == 1 and i.info == true and i.a == 'Wash' and i.b == 'Sure' and i.p == nil\n"
+      "  and j.style == 2 and j.info == true and j.a == 'Essence' and j.b == ''"));
+}
+
 TEST_F(Dialogs, UnknownStylesAreIgnored) {
   for (const int style : {0, 2, 3, 5})
     EXPECT_EQ(GameUI()->MessageBox("x", "y", style, 0, 0, 0, 0, 0, kMessageBoxTag), -1) << style;
@@ -203,6 +218,17 @@ TEST_F(Reminders, KeepTheirChannelAndTagsForTheHost) {
   EXPECT_EQ(shown[2].kind, host::ReminderShown::kConfirm);
   EXPECT_EQ(shown[2].tagA, 21);
   EXPECT_EQ(shown[2].tagB, 21525);
+}
+
+TEST_F(Reminders, TheListKeepsChannelAndTheTagsOfAConfirmation) {
+  Remind()->Remind(21528, 0);
+  Remind()->RemindFormat(14, 21549, "%s", "a");
+  Remind()->RemindConfirm(0, 21525, 21, 21525, "%s", "c");
+  EXPECT_TRUE(Boolean(
+      "local r = host.reminders()\n"
+      "return r[1].channel == 0 and r[1].tags == nil and r[2].channel == 14 and r[2].tags == nil\n"
+      "  and r[3].channel == 0 and #r[3].tags == 2 and r[3].tags[1] == 21\n"
+      "  and r[3].tags[2] == 21525 and r[3].text == 'c'"));
 }
 
 TEST_F(Reminders, KeepGbkBytesInTheListAndShowUtf8InTheTranscript) {

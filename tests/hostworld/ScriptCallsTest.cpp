@@ -103,6 +103,18 @@ TEST_F(ScriptCallsTest, EquipmentPlacedByAScriptMayBeKeptFromBeingWorn) {
   EXPECT_EQ(Run("assert(host.items(1)[#host.items(1)].bound == true)"), "");
 }
 
+TEST_F(ScriptCallsTest, CreatingItemsCanBeRefusedToTheModulesOnly) {
+  ASSERT_EQ(Run("assert(host.createitems() == true and host.createitems(false) == false)"), "");
+  EXPECT_EQ(Items()->CreateItem(0, 5030001), nullptr);
+  EXPECT_EQ(Items()->CreateItem(3, 21100001), nullptr);
+  ASSERT_EQ(Run("host.item{container = 1, cell = 41, type = 5010001}"), "");
+  EXPECT_NE(Items()->GetItem(1, 41), nullptr);
+  ASSERT_EQ(Run("assert(host.createitems(true) == true)"), "");
+  IItem* copy = Items()->CreateItem(0, 5030001);
+  ASSERT_NE(copy, nullptr);
+  copy->Release();
+}
+
 TEST_F(ScriptCallsTest, PlacingAnItemWhereItCannotGoIsAnError) {
   EXPECT_THAT(Run("host.item{container = 99, cell = 0, type = 5010001}"),
               HasSubstr("no container 99"));
