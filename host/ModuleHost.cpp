@@ -67,8 +67,7 @@ void CModuleHost::Stop() {
 }
 
 int CModuleHost::Dispatch(std::uint32_t category, std::uint32_t code, EventParam p1, EventParam p2,
-                          EventParam p3,
-                          std::vector<CEventDispatcher::ListenerResult>* results) {
+                          EventParam p3, std::vector<CEventDispatcher::ListenerResult>* results) {
   return m_registry->Deliver(category, code, p1, p2, p3, results);
 }
 

@@ -49,8 +49,7 @@ class CModuleHost {
   // Any host event, through the dispatcher; the dispatcher's result. With
   // `results`, what each module's OnEvent answered, in call order.
   int Dispatch(std::uint32_t category, std::uint32_t code, EventParam p1 = 0, EventParam p2 = 0,
-               EventParam p3 = 0,
-               std::vector<CEventDispatcher::ListenerResult>* results = nullptr);
+               EventParam p3 = 0, std::vector<CEventDispatcher::ListenerResult>* results = nullptr);
   // Advances the tick counter, then calls IUpdateAble::Update once on the
   // summoned pet and on every pet module (each found by dynamic_cast).
   void Frame(int elapsedMs);

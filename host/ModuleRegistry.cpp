@@ -95,8 +95,7 @@ void CRootRegistry::Retire(ModulePtr module) {
 }
 
 int CRootRegistry::Deliver(std::uint32_t category, std::uint32_t code, EventParam p1, EventParam p2,
-                           EventParam p3,
-                           std::vector<CEventDispatcher::ListenerResult>* results) {
+                           EventParam p3, std::vector<CEventDispatcher::ListenerResult>* results) {
   CKernelEvent event = MakeEvent(category, code, p1, p2, p3);
   return m_dispatcher.Dispatch(&event, results);
 }

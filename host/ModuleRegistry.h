@@ -126,8 +126,7 @@ class CRootRegistry final : public IModuleRegistry {
   // Delivers a host event to the subscribed modules; the result of
   // CEventDispatcher::Dispatch (with each module's answer in `results`).
   int Deliver(std::uint32_t category, std::uint32_t code, EventParam p1, EventParam p2,
-              EventParam p3,
-              std::vector<CEventDispatcher::ListenerResult>* results = nullptr);
+              EventParam p3, std::vector<CEventDispatcher::ListenerResult>* results = nullptr);
 
   // Whether the host has dispatched the start event (and not the stop event
   // since): a child attached meanwhile starts its modules at once.
