@@ -60,6 +60,7 @@ inline constexpr char kKeyPetProtocolHandlerEventPublisher[] =
 inline constexpr char kKeyPetItemEventPublisher[] = "Menagerie2.PetItemEventPublisher";
 inline constexpr char kKeyPetUIEventPublisher[] = "Menagerie2.PetUIEventPublisher";
 inline constexpr char kKeyPetBarUILogic[] = "Menagerie2.PetBarUILogic";
+inline constexpr char kKeyPetItemUILogic[] = "Menagerie2.PetItemUILogic";
 inline constexpr char kKeyPetSkillTabUILogic[] = "Menagerie2.PetSkillTabUILogic";
 inline constexpr char kKeyPetStateTabUILogic[] = "Menagerie2.PetStateTabUILogic";
 // The two windows that no module looks up; the host finds them under these.

@@ -1,0 +1,343 @@
+// CPetItemUILogic, part 1: construction, start and stop, the dispatch of a
+// use by its PetUseKind, the host's usable-query (3100, 5) and use (3100, 7)
+// events, the answers of the module's questions and the two small script
+// functions "lua_UseItemForPet" and "lua_GetPetType".
+#include "PetItemUILogic.h"
+
+#include <cstring>
+
+#include "ActorServices.h"
+#include "Exports.h"
+#include "GameUI.h"
+#include "IActivedPet.h"
+#include "IPet.h"
+#include "IPetBarUILogic.h"
+#include "IPetPackLogic.h"
+#include "IPetProtocolHandler.h"
+#include "IPetSkillTabUILogic.h"
+#include "ISelectedPet.h"
+#include "ItemServices.h"
+#include "ModuleWide.h"
+#include "PetItemUIShared.h"
+#include "PetResourceTables.h"
+#include "ResourceServices.h"
+#include "ScriptEntry.h"
+
+using namespace petitemui;
+
+namespace {
+
+constexpr std::uint32_t kCategorySystem = 2;
+constexpr std::uint32_t kCodeStart = 1;
+constexpr std::uint32_t kCodeStop = 4;
+constexpr std::uint32_t kCategoryItemUse = 3100;
+constexpr std::uint32_t kCodeUsableQuery = 5;
+constexpr std::uint32_t kCodeUsableAnswer = 6;
+constexpr std::uint32_t kCodeUseRequest = 7;
+constexpr std::uint32_t kCategoryBagItem = 3300;
+constexpr std::uint32_t kCodeBagItemUsed = 5;
+constexpr std::uint32_t kCategoryDialog = 3900;
+constexpr std::uint32_t kCodeDialogAnswer = 2;
+
+constexpr char kCheckSource[] = "PetItemUILogic";
+constexpr int kCheckLineServices = 106;
+
+// p2 of the binding question and p3 of every item question.
+constexpr int kBindingQuestionTag = 11;
+constexpr int kItemQuestionTag = 24;
+// The tags of the pet bar's confirmation (reminder 21525).
+constexpr int kPlacePetTagA = 21;
+constexpr int kPlacePetTagB = 21525;
+
+constexpr int kControlSkillBookGrid = 47;
+
+IEventPublisher* PublisherOf(IModule* module) { return ServiceFromModule<IEventPublisher>(module); }
+
+// Binding choice (p2 of (3100, 5) and (3100, 7)) to binding filter.
+int BindingFilterOf(EventParam choice) { return choice == 1 ? 0 : choice == 2 ? 1 : 2; }
+
+// The bag item kind that (3100, 5) and (3100, 7) search with.
+int QueryBagItemKind(int kind) {
+  switch (kind) {
+    case kUseWashPotion:
+      return kBagKindWashPotion;
+    case kUseLifeEssence:
+      return kBagKindLifeEssence;
+    case kUseStrengthenStone:
+      return kBagKindStrengthenStone;
+    default:
+      return 0;
+  }
+}
+
+// Kinds whose handler searches the bag with its own bag item kind, so a use
+// request hands on no position of its own.
+bool HandlerSearchesItself(int kind) {
+  return kind == kUseAptitudeFruit || kind == kUseDirectItem || kind == kUseSkillUnseal ||
+         kind == kUseSkillReset;
+}
+
+struct ScriptFunctionRow {
+  const char* name;
+  ScriptFunction function;
+};
+
+// Registered in this order.
+const ScriptFunctionRow kScriptFunctions[] = {
+    {"lua_GetPetSkillBookInfo", &ScriptEntry<&CPetItemUILogic::LuaGetPetSkillBookInfo>},
+    {"lua_GetPetType", &ScriptEntry<&CPetItemUILogic::LuaGetPetType>},
+    {"lua_GetSkillType", &ScriptEntry<&CPetItemUILogic::LuaGetSkillType>},
+    {"lua_IsRepeatSkill", &ScriptEntry<&CPetItemUILogic::LuaIsRepeatSkill>},
+    {"lua_GetSkillDesc", &ScriptEntry<&CPetItemUILogic::LuaGetSkillDesc>},
+    {"lua_PetGetWashPointItemName", &ScriptEntry<&CPetItemUILogic::LuaPetGetWashPointItemName>},
+    {"lua_UseItemForPet", &ScriptEntry<&CPetItemUILogic::LuaUseItemForPet>},
+    {"lua_GetPetSelectSkillGrid", &ScriptEntry<&CPetItemUILogic::LuaGetPetSelectSkillGrid>},
+    {"lua_ClearLearnBook", &ScriptEntry<&CPetItemUILogic::LuaClearLearnBook>},
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPetItemUILogic)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
+ON_EVENT(kCategorySystem, kCodeStop, OnStop)
+ON_EVENT(kCategoryItemUse, kCodeUsableQuery, OnItemUsableQuery)
+ON_EVENT(kCategoryItemUse, kCodeUseRequest, OnUseItemRequest)
+ON_EVENT(kCategoryBagItem, kCodeBagItemUsed, OnBagItemUsed)
+ON_EVENT(kCategoryDialog, kCodeDialogAnswer, OnWashPointConfirmed)
+END_MESSAGE_MAP(CPetItemUILogic)
+
+MENAGERIE2_FACTORY(CreatePetItemUILogic) {
+  return CreateModuleObject<CPetItemUILogic>(kernel, owner, name);
+}
+
+CPetItemUILogic::CPetItemUILogic() : CSingleton<CPetItemUILogic>(this) {}
+
+CPetItemUILogic::~CPetItemUILogic() {
+  if (m_pDroppedPetItem != nullptr) m_pDroppedPetItem->Release();
+}
+
+IModuleRegistry* CPetItemUILogic::Registry() const {
+  IKernel* kernel = GetKernel();
+  return kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
+}
+
+IPet* CPetItemUILogic::SelectedPet() const {
+  return m_pSelectedPet != nullptr ? m_pSelectedPet->GetSelectedPet() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Start and stop
+
+int CPetItemUILogic::OnStart(CKernelEvent*) {
+  IModuleRegistry* registry = Registry();
+  if (registry == nullptr) return 0;
+
+  m_pActorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
+  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
+  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
+  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
+  m_pRecordLoader = ServiceFromModule<IRecordLoader>(registry->FindModule(kServiceKeyRecordLoader));
+  m_pInfoSystem = ServiceFromModule<IInfoSystem>(registry->FindModule(kServiceKeyInfoSystem));
+  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(menagerie2::kKeyPetPackLogic));
+  m_pPetBar =
+      ServiceFromModule<IPetBarUILogic>(registry->FindModule(menagerie2::kKeyPetBarUILogic));
+  m_pSkillTab = ServiceFromModule<IPetSkillTabUILogic>(
+      registry->FindModule(menagerie2::kKeyPetSkillTabUILogic));
+  m_pActivedPet = ServiceFromModule<IActivedPet>(registry->FindModule(menagerie2::kKeyActivedPet));
+  m_pSelectedPet =
+      ServiceFromModule<ISelectedPet>(registry->FindModule(menagerie2::kKeySelectedPet));
+  m_pProtocolHandler = RequestInterface<IPetUseItemProtocolHandler>(
+      registry->FindModule(menagerie2::kKeyPetProtocolHandler));
+  m_pItemEventPublisher = registry->FindModule(menagerie2::kKeyPetItemEventPublisher);
+  m_pUIEventPublisher = registry->FindModule(menagerie2::kKeyPetUIEventPublisher);
+  m_pProtocolEventPublisher =
+      registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
+
+  if (m_pActorMgr == nullptr || m_pItemLogic == nullptr || m_pGameUI == nullptr ||
+      m_pRemindSystem == nullptr || m_pRecordLoader == nullptr || m_pInfoSystem == nullptr ||
+      m_pPetPack == nullptr || m_pPetBar == nullptr || m_pSkillTab == nullptr ||
+      m_pActivedPet == nullptr || m_pSelectedPet == nullptr)
+    ReportCheckFailed(GetKernel(), kCheckSource, kCheckLineServices);
+
+  if (IEventPublisher* items = PublisherOf(m_pItemEventPublisher))
+    items->AddListener(static_cast<IItemEvent*>(this), 0);
+  if (IEventPublisher* ui = PublisherOf(m_pUIEventPublisher))
+    ui->AddListener(static_cast<IPetUseItemUIEvent*>(this), 0);
+  if (IEventPublisher* protocol = PublisherOf(m_pProtocolEventPublisher))
+    protocol->AddListener(static_cast<IPetListPetOptionProtocolHandlerEvent*>(this), 0);
+
+  if (m_pGameUI != nullptr) {
+    for (const ScriptFunctionRow& row : kScriptFunctions)
+      m_pGameUI->RegisterScriptFunction(row.name, row.function, GetID());
+    m_pGameUI->RegisterUICallback(kUICallbackDialogAnswer, &OnDialogResult, GetID(), 0, 0, 0, 0);
+    m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, GetID(),
+                                  kControlSkillBookGrid, 0, 0, 0);
+  }
+
+  if (m_pRecordLoader != nullptr) {
+    m_pStrengthenTable = m_pRecordLoader->GetTable(TEXT(ItemTableStrengthen));
+    m_pWashTable = m_pRecordLoader->GetTable(TEXT(ItemTableWash));
+    m_pAptitudeDrawTable = m_pRecordLoader->GetTable(TEXT(ItemTableAptitudeDraw));
+  }
+
+  m_mapUseHandlers[kUseWashPotion] = &CPetItemUILogic::UseWashPotion;
+  m_mapUseHandlers[kUseLifeEssence] = &CPetItemUILogic::UseLifeEssence;
+  m_mapUseHandlers[kUseAptitudeFruit] = &CPetItemUILogic::UseAptitudeFruit;
+  m_mapUseHandlers[kUseStrengthenStone] = &CPetItemUILogic::UseStrengthenStone;
+  m_mapUseHandlers[kUseDirectItem] = &CPetItemUILogic::UseDirectItem;
+  m_mapUseHandlers[kUseSkillUnseal] = &CPetItemUILogic::UseSkillUnsealItem;
+  m_mapUseHandlers[kUseSkillReset] = &CPetItemUILogic::UseSkillResetItem;
+  m_mapUseHandlers[kUseSkillBook] = &CPetItemUILogic::UseSkillBook;
+  m_mapUseHandlers[kUseLifePill] = &CPetItemUILogic::UseLifePill;
+  return 0;
+}
+
+int CPetItemUILogic::OnStop(CKernelEvent*) {
+  if (m_pGameUI != nullptr) m_pGameUI->UnregisterModule(GetID());
+  m_mapUseHandlers.clear();
+  if (m_pDroppedPetItem != nullptr) {
+    m_pDroppedPetItem->Release();
+    m_pDroppedPetItem = nullptr;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+void CPetItemUILogic::UseItem(IPet* pet, int kind, int confirm, int bagPosition) {
+  if (pet == nullptr) return;
+  const auto handler = m_mapUseHandlers.find(kind);
+  if (handler == m_mapUseHandlers.end()) return;
+  (this->*(handler->second))(pet, kind, confirm, bagPosition);
+}
+
+void CPetItemUILogic::UseItemOnSelectedPet(int kind, int confirm, int bagPosition) {
+  if (IPet* pet = SelectedPet()) UseItem(pet, kind, confirm, bagPosition);
+}
+
+int CPetItemUILogic::GetStrengthenStage(IPet* pet) {
+  if (pet == nullptr) return 0;
+  const auto count = static_cast<std::uint32_t>(pet->GetAttr(kAttrStrengthenCount));
+  return count <= kStrengthenCountLast ? static_cast<int>(count / 3 + 1) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The host's usable query and use request
+
+int CPetItemUILogic::OnItemUsableQuery(CKernelEvent* event) {
+  if (event == nullptr) return 0;
+  const std::optional<int> kind = Int32Param(event->p1);
+  if (!kind || *kind < kUseWashPotion || *kind > kUseLifePill) return 0;
+  const int bagItemKind = QueryBagItemKind(*kind);
+  const int filter = BindingFilterOf(event->p2);
+
+  int stage = 0;
+  bool affordable = false;
+  IPet* pet = SelectedPet();
+  if (*kind == kUseStrengthenStone && pet != nullptr && m_pStrengthenTable != nullptr &&
+      m_pItemLogic != nullptr) {
+    const int count = RecordStrengthenCount(pet);
+    const PetStrengthenStageRow* next = FindStrengthenStageRow(m_pStrengthenTable, count + 1);
+    affordable = IsAffordable(next != nullptr ? next->cost : -1);
+    stage = GetStrengthenStage(pet);
+  }
+  const bool usable =
+      m_pItemLogic != nullptr &&
+      m_pItemLogic->FindBagItem(kBagContainer, 0, bagItemKind, filter, stage) >= 0 &&
+      (*kind != kUseStrengthenStone || affordable);
+  SendEvent(kCategoryItemUse, kCodeUsableAnswer, usable ? 1 : 0, 0, 0, 0, 0);
+  return 0;
+}
+
+int CPetItemUILogic::OnUseItemRequest(CKernelEvent* event) {
+  if (event == nullptr) return 0;
+  // Taken as unsigned: a negative kind is above 8 too.
+  if (static_cast<std::uint64_t>(event->p1) > static_cast<std::uint64_t>(kUseSkillBook)) return 0;
+  const int kind = static_cast<int>(event->p1);
+  const int filter = BindingFilterOf(event->p2);
+  IPet* pet = SelectedPet();
+  if (pet == nullptr) return 0;
+
+  const int stage = kind == kUseStrengthenStone ? GetStrengthenStage(pet) : 0;
+  const bool bound = pet->IsBound();
+  int position = -1;
+  if (m_pItemLogic != nullptr && !HandlerSearchesItself(kind))
+    position = m_pItemLogic->FindBagItem(kBagContainer, 0, QueryBagItemKind(kind), filter, stage);
+
+  if (filter == 0 && !bound) {
+    ShowQuestion(TEXT(ItemBindingQuestion), 0, kBindingQuestionTag, kind, position, 0);
+    return 0;
+  }
+  UseItemOnSelectedPet(kind, 1, position);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Answers of the module's questions
+
+int CPetItemUILogic::OnDialogResult(const void* record, IUIControl*) {
+  CPetItemUILogic* self = m_pSingleton;
+  const DialogAnswer* answer = CallbackRecord<DialogAnswer>(record);
+  if (self == nullptr || answer == nullptr) return 0;
+  const bool ok = answer->button == kDialogButtonOk;
+
+  if (ok && answer->p3 >= kUseWashPotion && answer->p3 <= kUseSkillReset &&
+      answer->p2 == kBindingQuestionTag) {
+    self->UseItemOnSelectedPet(answer->p3, 1, answer->p4);
+    return 0;
+  }
+  if (answer->p4 == kPlacePetTagA && answer->p5 == kPlacePetTagB && ok) {
+    if (self->m_pPetBar != nullptr) {
+      const std::int32_t place[4] = {self->m_pendingPlace.container, self->m_pendingPlace.cell,
+                                     self->m_pendingPlace.control, self->m_pendingPlace.index};
+      self->m_pPetBar->PlacePetInFreeCell(place);
+    }
+    return 0;
+  }
+  if (answer->p3 == kItemQuestionTag && ok) {
+    const int kind = answer->p2;
+    const int extra = kind == kUseSkillUnseal  ? self->SelectedGrid(1)
+                      : kind == kUseSkillReset ? self->SelectedGrid(2)
+                      : kind == kUseSkillBook  ? self->SelectedGrid(3)
+                                               : 0;
+    const bool asked = (kind >= kUseWashPotion && kind <= kUseStrengthenStone) ||
+                       (kind >= kUseSkillUnseal && kind <= kUseSkillBook);
+    IPet* pet = self->SelectedPet();
+    if (asked && pet != nullptr && self->m_pProtocolHandler != nullptr)
+      self->m_pProtocolHandler->RequestUseItem(answer->p4, answer->p5, -1, kPetBagContainer,
+                                               pet->GetBagIndex(), -1, extra);
+  }
+  return 0;
+}
+
+int CPetItemUILogic::SelectedGrid(int which) const {
+  return m_pSkillTab != nullptr ? m_pSkillTab->GetSelectedGrid(which) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The interface and the two small script functions
+
+void CPetItemUILogic::GetPendingItemPlace(ItemCellEvent* out) {
+  if (out != nullptr) *out = m_pendingPlace;
+}
+
+int CPetItemUILogic::GetSelectedPetType() {
+  IPet* pet = SelectedPet();
+  const auto* kind = pet != nullptr ? static_cast<const PetKindRow*>(pet->GetKindRow()) : nullptr;
+  return kind != nullptr ? kind->basicAttackSkill : 0;
+}
+
+int CPetItemUILogic::LuaGetPetType(lua_State* L) {
+  CPetItemUILogic* self = m_pSingleton;
+  lua_pushinteger(L, self != nullptr ? self->GetSelectedPetType() : 0); /* type */
+  return 1;
+}
+
+int CPetItemUILogic::LuaUseItemForPet(lua_State* L) {
+  CPetItemUILogic* self = m_pSingleton;
+  const std::optional<std::int32_t> kind = ScriptInt32Arg(L, 1);
+  const std::optional<std::int32_t> confirm = ScriptInt32Arg(L, 2);
+  if (self != nullptr && kind && confirm) self->UseItemOnSelectedPet(*kind, *confirm, -1);
+  return 0;
+}
