@@ -94,7 +94,7 @@ const KindCase kCases[] = {
      }},
     {"LifeEssenceConfirmedIsSent", NoChange, "", 2, 1,
      [] {
-       return Expect{{UseOnPet(0)}, {}, {}, {}};
+       return Expect{{UseOnPet(1)}, {}, {}, {}};
      }},
     {"LifeEssenceMissingIsANotice", NoChange, "host.item{container = 1, cell = 1, remove = true}",
      2, 0,
