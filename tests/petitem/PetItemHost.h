@@ -14,12 +14,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "HostRecorder.h"
 #include "HostService.h"
 #include "IPet.h"
+#include "IPetItemUILogic.h"
 #include "IPetPackLogic.h"
 #include "IPetSystem.h"
 #include "ItemServices.h"
@@ -71,7 +73,7 @@ std::string Format(const char* format, Args... args) {
 }
 
 class PetItemHostTest : public ::testing::Test {
- protected:
+ public:
   virtual const char* Library() const { return PETITEM_LIBRARY; }
   // Runs after the modules are made and before they start.
   virtual void BeforeStart() {}
@@ -136,6 +138,20 @@ class PetItemHostTest : public ::testing::Test {
     return result.ok ? std::string() : result.message;
   }
 
+  // The value of a Lua expression, through tostring (a text as its bytes);
+  // "error: ..." when it fails.
+  std::string Eval(const std::string& expression) {
+    const std::string error = Lua("itemtest_result = tostring(" + expression + ")");
+    if (!error.empty()) return "error: " + error;
+    lua_State* L = m_host.Lua().State();
+    lua_getfield(L, LUA_GLOBALSINDEX, "itemtest_result"); /* result */
+    size_t size = 0;
+    const char* bytes = lua_tolstring(L, -1, &size);
+    std::string value = bytes != nullptr ? std::string(bytes, size) : "<none>";
+    lua_pop(L, 1);
+    return value;
+  }
+
   // What happened since the last call: requests, reminders, dialogs, UI
   // events, fired events and the stand-ins' lines, each in its own list.
   struct Seen {
@@ -145,12 +161,14 @@ class PetItemHostTest : public ::testing::Test {
     Lines uievents;
     Lines fired;
     Lines fixture;
+    Lines items;  // the item service's lines: items made, put, ended, sourced
   };
   Seen Take() {
     Seen seen;
     seen.sent.swap(m_sends);
     seen.fired.swap(m_fires);
     seen.fixture.swap(m_fixture);
+    seen.items.swap(m_itemLines);
     for (const host::ReminderRecord& r : m_host.Recorder().TakeReminders())
       seen.reminders.push_back(ReminderLine(r));
     for (const host::DialogRecord& d : m_host.Recorder().TakeDialogs())
@@ -177,6 +195,32 @@ class PetItemHostTest : public ::testing::Test {
 
   IItem* Item(int container, int cell) { return m_items->GetItem(container, cell); }
 
+  // Relists pet 0 with its record changed, and selects it again.
+  void RelistPet0(const std::function<void(PetRecord&)>& change) {
+    PetRecord record = Pets().front();
+    change(record);
+    ListPets({record});
+    m_bag->SelectPetByIndex(0);
+  }
+
+  // The data set's item-type record of a type, changed in place by a test.
+  ItemTypeRecord* TypeRecord(int typeId) {
+    const host::world::ItemTypeDef* type = m_host.World().Items().Type(typeId);
+    if (type == nullptr) return nullptr;
+    auto& bytes = const_cast<std::string&>(type->record);
+    return reinterpret_cast<ItemTypeRecord*>(bytes.data());
+  }
+
+  // The item-use module's interface.
+  IPetItemUILogic* ItemUse() {
+    return ServiceFromModule<IPetItemUILogic>(Find("Menagerie2.PetItemUILogic"));
+  }
+  ItemCellEvent PendingPlace() {
+    ItemCellEvent place{-9, -9, -9, -9};
+    if (IPetItemUILogic* module = ItemUse()) module->GetPendingItemPlace(&place);
+    return place;
+  }
+
   host::CModuleHost m_host;
   IPetPackLogic* m_bag = nullptr;
   IItemLogic* m_items = nullptr;
@@ -186,11 +230,15 @@ class PetItemHostTest : public ::testing::Test {
     if (line.rfind("send ", 0) == 0) m_sends.push_back(line.substr(5));
     if (line.rfind("fire ", 0) == 0) m_fires.push_back(line.substr(5));
     if (line.rfind("log Fixture ", 0) == 0) m_fixture.push_back(line.substr(12));
+    for (const char* kind :
+         {"item create", "item release", "item put", "item remove", "item source"})
+      if (line.rfind(kind, 0) == 0) m_itemLines.push_back(line.substr(5));
   }
 
   Lines m_sends;
   Lines m_fires;
   Lines m_fixture;
+  Lines m_itemLines;
 };
 
 }  // namespace itemtest
