@@ -111,6 +111,7 @@ class PetItemHostTest : public ::testing::Test {
     ASSERT_NE(m_items, nullptr);
     BeforeStart();
     m_host.Start();
+    m_startLogs = m_host.Recorder().TakeLogs();
     const std::vector<PetRecord> pets = Pets();
     if (!pets.empty()) ListPets(pets);
     m_bag->SelectPetByIndex(0);
@@ -195,6 +196,9 @@ class PetItemHostTest : public ::testing::Test {
 
   IItem* Item(int container, int cell) { return m_items->GetItem(container, cell); }
 
+  // The logger's lines of the start.
+  const Lines& StartLogs() const { return m_startLogs; }
+
   // Relists pet 0 with its record changed, and selects it again.
   void RelistPet0(const std::function<void(PetRecord&)>& change) {
     PetRecord record = Pets().front();
@@ -239,6 +243,7 @@ class PetItemHostTest : public ::testing::Test {
   Lines m_fires;
   Lines m_fixture;
   Lines m_itemLines;
+  Lines m_startLogs;
 };
 
 }  // namespace itemtest
