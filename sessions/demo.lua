@@ -3,7 +3,8 @@
 -- the server lists three pets, one pet is summoned and so selected, one is
 -- released and leaves the bag, a pet's record changes, and the player looks
 -- at another player's pet. Then the summoned pet follows the hero, fights
--- under each AI mode and is commanded.
+-- under each AI mode and is commanded, and the player uses a wash potion and
+-- a skill book on a pet.
 --
 -- Lines starting with "uievent", "remind", "fire", "item", ... are the host's
 -- transcript: what the player's client sees (UI script events, reminders,
@@ -252,6 +253,32 @@ host.callback(22, "UI.gameui.petHead")
 host.trace("draw", false)
 local drawn = host.draws()
 print(string.format("   %d draw calls", #drawn))
+
+print("-- the player uses items on the selected pet. Is a wash potion usable?")
+print("-- (3100, 5) is answered with (3100, 6): 1 when the bag holds one")
+host.event(3100, 5, 1, 0)
+print("-- the pet window's button asks about the wash potion in an information")
+print("-- dialog; its text B is the script call that accepts it")
+host.sent()  -- the requests before are shown above
+lua_UseItemForPet(1, 0)
+for _, dialog in ipairs(host.dialogs()) do
+  if dialog.info then
+    print("   information dialog, style " .. dialog.style .. ", accepted by " .. dialog.b)
+    assert(loadstring(dialog.b))()
+  end
+end
+for _, request in ipairs(host.sent()) do print("   request " .. request.msg .. " sent") end
+
+print("-- a skill book dragged from the bag onto the pet window's skill-book grid")
+host.callback(16, 1, 12, 47, 0)
+print("   book on the grid: [" .. lua_GetPetSkillBookInfo() .. "], skill type "
+      .. lua_GetSkillType())
+lua_UseItemForPet(8, 0)
+host.answer(true)
+for _, request in ipairs(host.sent()) do print("   request " .. request.msg .. " sent") end
+print("-- the other skill book used from the bag: the item use takes the event")
+local answers = host.event(3300, 5, 0, host.pack("iiii", 1, 13, 0, 0))
+print("   answered by the item use: " .. tostring(answers["Menagerie2.PetItemUILogic"]))
 
 print("-- what the client saw, counted:")
 local counts = {}

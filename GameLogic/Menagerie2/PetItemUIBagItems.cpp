@@ -64,12 +64,18 @@ void CPetItemUILogic::ClearPendingItem() {
   m_nPendingKind = kPendingNone;
 }
 
-int CPetItemUILogic::WashPointCell() {
+// The pet bar's class need not be linked into every library that holds this
+// module (a library may carry a stand-in of the pet bar), so the sanitizer's
+// check of its dynamic type, which needs that class's type data, is left out
+// of these two reads and writes of its field.
+#define MENAGERIE2_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+
+MENAGERIE2_NO_VPTR_CHECK int CPetItemUILogic::WashPointCell() {
   const CPetBarUILogic* bar = CSingleton<CPetBarUILogic>::m_pSingleton;
   return bar != nullptr ? bar->m_nWashPointCell : -1;
 }
 
-void CPetItemUILogic::SetWashPointCell(int cell) {
+MENAGERIE2_NO_VPTR_CHECK void CPetItemUILogic::SetWashPointCell(int cell) {
   if (CPetBarUILogic* bar = CSingleton<CPetBarUILogic>::m_pSingleton) bar->m_nWashPointCell = cell;
 }
 

@@ -65,7 +65,10 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                 "uievent 76", "uievent 76",                   // ... onto the bar
                                 "send 8 1701", "fire 2900 9 4 0 0 0",         // summoned from it
                                 "uievent 76", "uievent 76", "uievent 174 1",  // ... enters the
-                                "uievent 143 summoned", "send 8 1a01", "uievent 76"));  // world
+                                "uievent 143 summoned", "send 8 1a01", "uievent 76",  // world
+                                "fire 3100 6 1 0 0 0",                  // a wash potion usable
+                                "send 8 0201000000000000050aff0101",    // ... used on the pet
+                                "send 8 02010c0000000000050aff0101"));  // a skill book used
   EXPECT_GT(casts, 0);
   // The summoned pet under each mode and command.
   for (const char* state :
