@@ -385,6 +385,27 @@ const FlowCase kCases[] = {
                          {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"},
                          {{"lua_IsRepeatSkill()", "1"}}};
      }},
+    {"TheGridsCellIsDrawnWithTheCopysIcon", nullptr, "host.callback(16, 1, 12, 47, 0)",
+     "local n, drew = host.callback(17, 10, 20, 32, 32, 47, 0, 47, 0)\n"
+     "assert(n == 1 and drew == 1, 'drawn')\n"
+     "local d = host.draws() assert(#d == 1 and d[1].op == 'icon', 'one icon')\n"
+     "n, drew = host.callback(17, 10, 20, 32, 32, 45, 0, 47, 0)\n"
+     "assert(drew == 1 and #host.draws() == 0, 'another container draws nothing')",
+     [] { return FlowExpect{}; }},
+    // The book becomes the pending item; the pet item dropped before stays
+    // the target of the use command.
+    {"ABookOnTheGridReplacesThePendingItemButNotTheDroppedPet", nullptr,
+     "host.callback(16, 1, 20, 55, 0)",
+     "host.callback(16, 1, 12, 47, 0) host.event(2600, 1301, 1004)",
+     [] {
+       return FlowExpect{{"8 02010c00000000000501010001"},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"}};
+     }},
     {"TheSkillBookQuestionsWithoutABook", nullptr, "", "",
      [] {
        return FlowExpect{{},
