@@ -118,6 +118,10 @@ class PetItemHostTest : public ::testing::Test {
     Take();
   }
 
+  // The host ends after the lists the transcript feeds: what it says while
+  // it ends is not kept.
+  void TearDown() override { m_host.Recorder().SetTranscript(nullptr, false); }
+
   IModule* Find(const char* key) { return m_host.Registry().FindModule(key); }
   IPet* Pet(int index) { return m_bag->GetPet(index, kPetKindOwn); }
 
