@@ -21,6 +21,7 @@
 #include "PetItemUIShared.h"
 #include "PetResourceTables.h"
 #include "ResourceServices.h"
+#include "ScriptArgs.h"
 #include "ScriptEntry.h"
 
 using namespace petitemui;
@@ -336,8 +337,9 @@ int CPetItemUILogic::LuaGetPetType(lua_State* L) {
 
 int CPetItemUILogic::LuaUseItemForPet(lua_State* L) {
   CPetItemUILogic* self = m_pSingleton;
-  const std::optional<std::int32_t> kind = ScriptInt32Arg(L, 1);
-  const std::optional<std::int32_t> confirm = ScriptInt32Arg(L, 2);
-  if (self != nullptr && kind && confirm) self->UseItemOnSelectedPet(*kind, *confirm, -1);
+  int kind = 0;
+  int confirm = 0;
+  if (self != nullptr && ReadScriptInt32(L, 1, &kind) && ReadScriptInt32(L, 2, &confirm))
+    self->UseItemOnSelectedPet(kind, confirm, -1);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "PetItemUILogic.h"
 #include "PetItemUIShared.h"
 #include "PetResourceTables.h"
+#include "ScriptArgs.h"
 #include "ScriptEntry.h"
 
 using namespace petitemui;
@@ -187,9 +188,9 @@ int CPetItemUILogic::LuaGetSkillDesc(lua_State* L) {
 // argument itself (nil when there is none).
 int CPetItemUILogic::LuaGetPetSelectSkillGrid(lua_State* L) {
   CPetItemUILogic* self = m_pSingleton;
-  const std::optional<std::int32_t> section = ScriptInt32Arg(L, 1);
-  if (section && *section >= 1 && *section <= 4) {
-    lua_pushinteger(L, self != nullptr ? self->SelectedGrid(*section) : 0); /* grid */
+  int section = 0;
+  if (ReadScriptInt32(L, 1, &section) && section >= 1 && section <= 4) {
+    lua_pushinteger(L, self != nullptr ? self->SelectedGrid(section) : 0); /* grid */
     return 1;
   }
   if (lua_gettop(L) >= 1)
