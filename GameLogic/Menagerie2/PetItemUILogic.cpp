@@ -4,8 +4,6 @@
 // functions "lua_UseItemForPet" and "lua_GetPetType".
 #include "PetItemUILogic.h"
 
-#include <cstring>
-
 #include "ActorServices.h"
 #include "Exports.h"
 #include "GameUI.h"
