@@ -78,3 +78,15 @@ class CEventPublisherHelper : public IEventPublisher {
  private:
   std::vector<ListenerEntry> m_listeners;
 };
+
+// For publishers of several interfaces: a listener joins (or leaves) the list
+// of an interface only when it implements that interface.
+template <class T>
+void AddIfImplemented(CEventPublisherHelper<T>& list, IEvent* listener, EventParam parameter) {
+  if (dynamic_cast<T*>(listener) != nullptr) list.AddListener(listener, parameter);
+}
+
+template <class T>
+void RemoveIfImplemented(CEventPublisherHelper<T>& list, IEvent* listener) {
+  if (dynamic_cast<T*>(listener) != nullptr) list.RemoveListener(listener);
+}

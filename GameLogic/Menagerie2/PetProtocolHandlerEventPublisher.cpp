@@ -139,20 +139,6 @@ MENAGERIE2_FACTORY(CreatePetProtocolHandlerEventPublisher) {
 // ---------------------------------------------------------------------------
 // Listener lists
 
-namespace {
-
-template <class T>
-void AddIfImplemented(CEventPublisherHelper<T>& list, IEvent* listener, EventParam parameter) {
-  if (dynamic_cast<T*>(listener) != nullptr) list.AddListener(listener, parameter);
-}
-
-template <class T>
-void RemoveIfImplemented(CEventPublisherHelper<T>& list, IEvent* listener) {
-  if (dynamic_cast<T*>(listener) != nullptr) list.RemoveListener(listener);
-}
-
-}  // namespace
-
 void CPetProtocolHandlerEventPublisher::AddListener(IEvent* listener, EventParam parameter) {
   switch (parameter) {
     case kPetListenListOption:

@@ -45,16 +45,6 @@ bool FitsInt32(EventParam value) {
          value <= std::numeric_limits<std::int32_t>::max();
 }
 
-template <class T>
-void AddIfImplemented(CEventPublisherHelper<T>& list, IEvent* listener, EventParam parameter) {
-  if (dynamic_cast<T*>(listener) != nullptr) list.AddListener(listener, parameter);
-}
-
-template <class T>
-void RemoveIfImplemented(CEventPublisherHelper<T>& list, IEvent* listener) {
-  if (dynamic_cast<T*>(listener) != nullptr) list.RemoveListener(listener);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPetUIEventPublisher)
