@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ActivedPetDefaults.h"
 #include "IActivedPet.h"
 #include "IItemEvent.h"
 #include "IPetStateTabUILogic.h"
@@ -121,7 +122,7 @@ class CStateSpy final : public TEventHelper<IPetStateChangedEvent, 1> {
 
 // Answers a summoned pet chosen by the test and says when the state tab hides
 // the pet's actor or stops its action. Every other operation answers 0.
-class CActivedStandIn final : public TModuleHelper<IActivedPet> {
+class CActivedStandIn final : public CActivedPetDefaults {
  public:
   explicit CActivedStandIn(Log& log) : m_log(log) {}
   IPet* m_pMainPet = nullptr;
@@ -129,44 +130,6 @@ class CActivedStandIn final : public TModuleHelper<IActivedPet> {
   IPet* GetMainPet() override { return m_pMainPet; }
   void HidePetActor() override { m_log.push_back("hide actor"); }
   void StopAction() override { m_log.push_back("stop action"); }
-
-  int Subscribe(IEventDispatcher*) override { return 0; }
-  int Unsubscribe(IEventDispatcher*) override { return 0; }
-  int OnEvent(CKernelEvent*) override { return 0; }
-  int Update(int) override { return 0; }
-  void ShowPetActor() override {}
-  int AlwaysTrue() override { return 1; }
-  int CommandAttack() override { return 0; }
-  int CommandFollow() override { return 0; }
-  int CommandStay() override { return 0; }
-  int SetAIModeActive() override { return 0; }
-  int SetAIModeDefensive() override { return 0; }
-  int SetAIModePassive() override { return 0; }
-  int SetSkillSetting(int, int) override { return 0; }
-  int ToggleAutoSkill(int) override { return 0; }
-  int GetAutoSkillFlag(int) override { return 0; }
-  int CommandUseSkill(int) override { return 0; }
-  int GetSkillSetting(int) override { return -1; }
-  int CastPetSkillNoTarget() override { return 0; }
-  int NeedReturnToOwner() override { return 0; }
-  int IsNearOwner() override { return 0; }
-  int CheckReturnToOwner() override { return 0; }
-  int MoveToOwner() override { return 0; }
-  int IsFarFromOwner() override { return 0; }
-  int PlaceAt(int, int) override { return 0; }
-  int TeleportToOwner() override { return 0; }
-  int CheckTeleportToOwner() override { return 0; }
-  int GetDistanceToOwner() override { return 0; }
-  int IsValidTarget(IActor*) override { return 0; }
-  int CastSkill(int, IActor*) override { return 0; }
-  int AttackSelectedTarget() override { return 0; }
-  void AttackTarget(IActor*) override {}
-  IActor* FindNearbyEnemy() override { return nullptr; }
-  IActor* GetAssistTarget() override { return nullptr; }
-  int AlwaysZero() override { return 0; }
-  int GetAIMode() override { return 0; }
-  int SetAIMode(int) override { return 0; }
-  int ResetAI() override { return 0; }
 
  private:
   Log& m_log;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ActivedPetDefaults.h"
 #include "IActivedPet.h"
 #include "IPetSystem.h"
 #include "ISelectedPet.h"
@@ -23,7 +24,7 @@ class CShadowModule final : public TModuleHelper<IModule> {};
 
 // The summoned-pet module as the windows see it: every call is a line of the
 // log; the main pet and the answers are the test's.
-class CActivedPetDouble final : public TModuleHelper<IActivedPet> {
+class CActivedPetDouble final : public CActivedPetDefaults {
  public:
   explicit CActivedPetDouble(Log& log) : m_log(log) {}
 
@@ -32,9 +33,6 @@ class CActivedPetDouble final : public TModuleHelper<IActivedPet> {
   std::set<int> autoSkills;
 
   IPet* GetMainPet() override { return mainPet; }
-  void ShowPetActor() override {}
-  void HidePetActor() override {}
-  int AlwaysTrue() override { return 1; }
   int CommandAttack() override { return Note("CommandAttack", 1); }
   int CommandFollow() override { return Note("CommandFollow", 1); }
   int CommandStay() override { return Note("CommandStay", 1); }
@@ -44,37 +42,10 @@ class CActivedPetDouble final : public TModuleHelper<IActivedPet> {
   int SetSkillSetting(int skill, int value) override {
     return Note("SetSkillSetting " + std::to_string(skill) + " " + std::to_string(value), 1);
   }
-  int ToggleAutoSkill(int) override { return 0; }
   int GetAutoSkillFlag(int skill) override { return autoSkills.count(skill) != 0 ? 1 : 0; }
   int CommandUseSkill(int skill) override {
     return Note("CommandUseSkill " + std::to_string(skill), 1);
   }
-  int GetSkillSetting(int) override { return -1; }
-  int CastPetSkillNoTarget() override { return 0; }
-  void StopAction() override {}
-  int NeedReturnToOwner() override { return 0; }
-  int IsNearOwner() override { return 0; }
-  int CheckReturnToOwner() override { return 0; }
-  int MoveToOwner() override { return 0; }
-  int IsFarFromOwner() override { return 0; }
-  int PlaceAt(int, int) override { return 0; }
-  int TeleportToOwner() override { return 0; }
-  int CheckTeleportToOwner() override { return 0; }
-  int GetDistanceToOwner() override { return 0; }
-  int IsValidTarget(IActor*) override { return 0; }
-  int CastSkill(int, IActor*) override { return 0; }
-  int AttackSelectedTarget() override { return 0; }
-  void AttackTarget(IActor*) override {}
-  IActor* FindNearbyEnemy() override { return nullptr; }
-  IActor* GetAssistTarget() override { return nullptr; }
-  int AlwaysZero() override { return 0; }
-  int GetAIMode() override { return 0; }
-  int SetAIMode(int) override { return 0; }
-  int ResetAI() override { return 0; }
-  int Subscribe(IEventDispatcher*) override { return 0; }
-  int Unsubscribe(IEventDispatcher*) override { return 0; }
-  int OnEvent(CKernelEvent*) override { return 0; }
-  int Update(int) override { return 0; }
 
  private:
   int Note(const std::string& call, int result) {
