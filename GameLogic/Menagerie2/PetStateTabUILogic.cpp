@@ -1,6 +1,7 @@
 // The state tab's class, start and stop, summon and recall, and the pet
-// state changes. The entry points of the page's commands, equipment moves,
-// drawing and server results are at the end of the file.
+// state changes. The page's commands and equipment moves are in
+// PetStateTabCommands.cpp, its drawing and texts in PetStateTabDrawing.cpp,
+// the server's results in PetStateTabResults.cpp.
 #include "PetStateTabUILogic.h"
 
 #include <lua.hpp>
@@ -16,9 +17,12 @@
 #include "ISelectedPet.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
+#include "PetStateTabShared.h"
 #include "ResourceServices.h"
 
 namespace {
+
+using statetab::PetStateOf;
 
 constexpr std::uint32_t kCategorySystem = 2;
 constexpr std::uint32_t kCodeStart = 1;
@@ -41,14 +45,9 @@ constexpr int kPetStateReady = 1;
 constexpr int kHeroStateNoSummon = 35;
 
 constexpr int kEveryControl = 0;
-constexpr int kControlEquipment = 11;
+constexpr int kControlEquipment = statetab::kPetEquipment;
 constexpr int kControlPortrait = 1204;
 constexpr int kControlViewedPortrait = 84;
-
-int PetStateOf(IPet* pet) {
-  IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
-  return status != nullptr ? status->GetPetState() : -1;
-}
 
 IEventPublisher* PublisherOf(IModule* module) { return ServiceFromModule<IEventPublisher>(module); }
 
@@ -332,64 +331,9 @@ int CPetStateTabUILogic::LuaPushSelectedPetIndex(lua_State* L) {
   return 1;
 }
 
-int CPetStateTabUILogic::RotateModel(lua_State*) { return 0; }
-
-int CPetStateTabUILogic::LuaPushAptitudeText(lua_State* L) {
-  lua_pushstring(L, ""); /* text */
-  return 1;
-}
-
-int CPetStateTabUILogic::LuaPushOtherAptitudeText(lua_State* L) {
-  lua_pushstring(L, ""); /* text */
-  return 1;
-}
-
-int CPetStateTabUILogic::DrawControlCallback(const void* record, IUIControl* control) {
-  if (m_pSingleton != nullptr && record != nullptr && control != nullptr)
-    m_pSingleton->DrawControl(CallbackRecord<std::int32_t>(record), control);
-  return 0;
-}
-
-int CPetStateTabUILogic::DrawCellCallback(const void* record, IUIControl*) {
-  if (record == nullptr || m_pSingleton == nullptr) return 0;
-  m_pSingleton->OnItemDraw(CallbackRecord<CellDrawEvent>(record));
-  return 1;
-}
-
-// ---------------------------------------------------------------------------
-// Entry points of the page's commands, equipment moves, drawing and the
-// server's results. OnListOption7, OnPetSkillsChanged, OnListOption11 and
-// OnItemClick are not the state tab's business and stay empty.
-
-void CPetStateTabUILogic::DrawControl(const std::int32_t*, IUIControl*) {}
-int CPetStateTabUILogic::OnDeferredItem(CKernelEvent*) { return 0; }
-
-void CPetStateTabUILogic::OnPetRenamed(int, const char*) {}
-void CPetStateTabUILogic::OnPetRecordUpdated(int, PetRecord) {}
-void CPetStateTabUILogic::OnPetInfoChanged(int, PetRecord) {}
+// OnListOption7, OnPetSkillsChanged, OnListOption11 and OnItemClick are not
+// the state tab's business.
 void CPetStateTabUILogic::OnListOption7(std::uint16_t) {}
-void CPetStateTabUILogic::OnPetDataUpdated(int, PetDataBlock) {}
 void CPetStateTabUILogic::OnPetSkillsChanged(int, SkillGridBlock) {}
 void CPetStateTabUILogic::OnListOption11(int, std::uint8_t) {}
-void CPetStateTabUILogic::OnCastPetSkill(int) {}
-void CPetStateTabUILogic::OnPetWear(int, PetRecord) {}
-void CPetStateTabUILogic::OnAttrChanged(const PetAttrChangeMsg*) {}
-void CPetStateTabUILogic::OnAttrList(const PetAttrListMsg*) {}
-
 void CPetStateTabUILogic::OnItemClick(const ItemCellEvent*) {}
-void CPetStateTabUILogic::OnItemDragBegin(const ItemCellEvent*) {}
-void CPetStateTabUILogic::OnItemDragEnd(const ItemCellEvent*) {}
-void CPetStateTabUILogic::OnItemDraw(const CellDrawEvent*) {}
-void CPetStateTabUILogic::OnItemMove(const ItemMoveRecord*) {}
-void CPetStateTabUILogic::OnItemActivate(const ItemCellEvent*) {}
-
-void CPetStateTabUILogic::OnRenamePet(const char*) {}
-void CPetStateTabUILogic::OnAddPoints1(int) {}
-void CPetStateTabUILogic::OnAddPoints2(int) {}
-void CPetStateTabUILogic::OnAddPoints3(int) {}
-void CPetStateTabUILogic::OnAddPoints4(int) {}
-void CPetStateTabUILogic::OnConfirmPoints() {}
-void CPetStateTabUILogic::OnBeginAllocation() {}
-void CPetStateTabUILogic::OnCheckPoints() {}
-
-void CPetStateTabUILogic::OnSelectChanged(IPet*) {}

@@ -1,9 +1,9 @@
 // The state tab: the logic of the pet window's state page and the library's
 // hub of pet state. This file holds the class with its state, its start and
 // stop, summon and recall, and the pet state changes with the publishing of
-// IPetStateChangedEvent. The page's commands, equipment moves, drawing and
-// the server's list-option, wear and attribute results have their entry
-// points here and are filled in beside them.
+// IPetStateChangedEvent; the page's commands, equipment moves, drawing and
+// the server's list-option, wear and attribute results are declared here and
+// live in their own sources beside it.
 //
 // Rules:
 //  - One instance; static script functions and UI callbacks reach it through
@@ -156,6 +156,12 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   IPet* SelectedPet() const;
   // The request part of the protocol handler, or null.
   IPetListProtocolHandler* ListRequests() const;
+
+  // Page commands and equipment moves (PetStateTabCommands.cpp).
+
+  // Drawing and texts (PetStateTabDrawing.cpp).
+
+  // Server results (PetStateTabResults.cpp).
 
  protected:
   // The fields in their declared order. The page's commands, equipment moves,

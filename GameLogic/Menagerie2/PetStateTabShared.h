@@ -1,0 +1,32 @@
+// What the sources of CPetStateTabUILogic share: the containers and numbers
+// of the state page and the small readings of pets that every part needs.
+// Each source keeps the numbers only it uses to itself.
+#pragma once
+
+#include "IPet.h"
+#include "ItemServices.h"
+
+namespace statetab {
+
+// Item containers of the player's own pets.
+inline constexpr int kPlayerBag = 1;       // the player's bag
+inline constexpr int kPetBag = 10;         // cell = bag index, item kind 3
+inline constexpr int kPetEquipment = 11;   // cells 0-5 shown; 6 x (index + 1) + slot per pet
+inline constexpr int kPetSideSkills = 46;  // cell 0: the level-band skill
+inline constexpr int kPetItemKind = 3;     // item kind of a pet in the pet bag
+inline constexpr int kEquipmentItemKind = 2;
+inline constexpr int kEquipmentSlots = 6;  // shown cells and slots 0-5
+
+// The pet's state (IPetStatus::GetPetState), -1 without a pet or status.
+inline int PetStateOf(IPet* pet) {
+  IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
+  return status != nullptr ? status->GetPetState() : -1;
+}
+
+// Page commands and equipment moves.
+
+// Drawing and texts.
+
+// Server results.
+
+}  // namespace statetab
