@@ -38,7 +38,9 @@ class IEffectMgr;
 class IEntityMgr;
 class IGameUI;
 class IImage;
+class IItem;
 class IItemLogic;
+class IItemManager;
 class IItemMoveGuard;
 class IPetListProtocolHandler;
 class IPetProtocolHandler;
@@ -158,6 +160,13 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   IPetListProtocolHandler* ListRequests() const;
 
   // Page commands and equipment moves (PetStateTabCommands.cpp).
+  void AddPointsOnSelected(void (IPet::*add)(int), int n);
+  IItemManager* ItemManager() const;
+  void DropForEquip(const ItemMoveRecord& move, IItem* item);
+  void DropForUnequip(const ItemMoveRecord& move);
+  void SendEquipMove(const ItemMoveRecord& move);
+  // The request's answer, 0 when none was sent.
+  int SendUnequipMove(const ItemMoveRecord& move);
 
   // Drawing and texts (PetStateTabDrawing.cpp).
 
