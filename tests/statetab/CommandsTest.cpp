@@ -13,7 +13,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +44,7 @@ class CommandsTest : public PetWindowsTest {
     PetWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     ListPets();
+    if (HasFatalFailure()) return;
     // Claws worn in slot 1 (shown and own cell), claws waiting in bag cell 27.
     Lua("host.item{container = 11, cell = 1, type = " + std::to_string(kClaws) + "}");
     Lua("host.item{container = 11, cell = " + std::to_string(OwnCell(1)) +
