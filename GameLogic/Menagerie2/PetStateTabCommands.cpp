@@ -54,11 +54,17 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-}  // namespace
-
-IItemManager* CPetStateTabUILogic::ItemManager() const {
-  return m_pItemLogic != nullptr ? m_pItemLogic->GetItemManager() : nullptr;
+IItemManager* ManagerOf(IItemLogic* items) {
+  return items != nullptr ? items->GetItemManager() : nullptr;
 }
+
+// An equipment item that its record lets be worn now.
+bool MayBeWorn(IItem* item) {
+  IItemRecord* record = item->GetRecord();
+  return record != nullptr && record->Query(kQueryEquipWhat, kQueryEquipHow);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Rename and attribute points
@@ -135,7 +141,7 @@ void CPetStateTabUILogic::OnCheckPoints() {
 // Equipment drags
 
 void CPetStateTabUILogic::OnItemDragBegin(const ItemCellEvent* e) {
-  IItemManager* manager = ItemManager();
+  IItemManager* manager = ManagerOf(m_pItemLogic);
   if (e == nullptr || manager == nullptr) return;
   IItem* item = manager->GetItem(e->container, 0, e->cell);
   IItemRecord* record = item != nullptr ? item->GetRecord() : nullptr;
@@ -178,7 +184,7 @@ void CPetStateTabUILogic::OnItemDragEnd(const ItemCellEvent* e) {
 void CPetStateTabUILogic::OnItemMove(const ItemMoveRecord* m) {
   if (m == nullptr || (m->sourceContainer != kPetEquipment && m->targetContainer != kPetEquipment))
     return;
-  IItemManager* manager = ItemManager();
+  IItemManager* manager = ManagerOf(m_pItemLogic);
   if (manager == nullptr) return;
   IItem* item = manager->GetItem(m->sourceContainer, 0, m->sourceCell);
   if (item == nullptr || item->GetKind() != kEquipmentItemKind) return;
@@ -187,17 +193,15 @@ void CPetStateTabUILogic::OnItemMove(const ItemMoveRecord* m) {
     if (target == nullptr || static_cast<std::uint32_t>(m->targetCell) >= target->GetCapacity())
       return;
   }
-  if (m->targetContainer == kPetEquipment && m_pItemLogic->IsPlayerContainer(m->sourceContainer))
-    DropForEquip(*m, item);
-  else if (m->sourceContainer == kPetEquipment &&
-           m_pItemLogic->IsPlayerContainer(m->targetContainer))
+  if (m->targetContainer == kPetEquipment && m_pItemLogic->IsPlayerContainer(m->sourceContainer)) {
+    if (MayBeWorn(item)) DropForEquip(*m);
+  } else if (m->sourceContainer == kPetEquipment &&
+             m_pItemLogic->IsPlayerContainer(m->targetContainer))
     DropForUnequip(*m);
 }
 
-void CPetStateTabUILogic::DropForEquip(const ItemMoveRecord& move, IItem* item) {
+void CPetStateTabUILogic::DropForEquip(const ItemMoveRecord& move) {
   if (!IsShownEquipmentCell(move.targetCell)) return;
-  IItemRecord* record = item->GetRecord();
-  if (record == nullptr || !record->Query(kQueryEquipWhat, kQueryEquipHow)) return;
   const bool held = m_pMoveGuard != nullptr &&
                     m_pMoveGuard->CheckMove(kGuardEquipMove, move.sourceContainer, move.sourceCell);
   if (held)
@@ -241,7 +245,7 @@ void CPetStateTabUILogic::SendEquipMove(const ItemMoveRecord& move) {
 int CPetStateTabUILogic::SendUnequipMove(const ItemMoveRecord& move) {
   IPetListProtocolHandler* requests = ListRequests();
   IPet* pet = SelectedPet();
-  if (ItemManager() == nullptr || requests == nullptr || pet == nullptr) return 0;
+  if (ManagerOf(m_pItemLogic) == nullptr || requests == nullptr || pet == nullptr) return 0;
   int container = move.targetContainer;
   int position = move.targetCell;
   int x = 0;
@@ -257,7 +261,7 @@ void CPetStateTabUILogic::OnItemActivate(const ItemCellEvent* e) {
   IPet* pet = SelectedPet();
   IPetListProtocolHandler* requests = ListRequests();
   if (m_pPetPackLogic == nullptr || pet == nullptr || requests == nullptr ||
-      ItemManager() == nullptr)
+      ManagerOf(m_pItemLogic) == nullptr)
     return;
   const int bagIndex = pet->GetBagIndex();
   IItemContainer* equipment = m_pItemLogic->GetContainer(kPetEquipment);

@@ -38,9 +38,7 @@ class IEffectMgr;
 class IEntityMgr;
 class IGameUI;
 class IImage;
-class IItem;
 class IItemLogic;
-class IItemManager;
 class IItemMoveGuard;
 class IPetListProtocolHandler;
 class IPetProtocolHandler;
@@ -161,8 +159,7 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
 
   // Page commands and equipment moves (PetStateTabCommands.cpp).
   void AddPointsOnSelected(void (IPet::*add)(int), int n);
-  IItemManager* ItemManager() const;
-  void DropForEquip(const ItemMoveRecord& move, IItem* item);
+  void DropForEquip(const ItemMoveRecord& move);
   void DropForUnequip(const ItemMoveRecord& move);
   void SendEquipMove(const ItemMoveRecord& move);
   // The request's answer, 0 when none was sent.
