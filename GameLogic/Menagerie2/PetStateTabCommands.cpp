@@ -196,8 +196,9 @@ void CPetStateTabUILogic::OnItemMove(const ItemMoveRecord* m) {
   if (m->targetContainer == kPetEquipment && m_pItemLogic->IsPlayerContainer(m->sourceContainer)) {
     if (MayBeWorn(item)) DropForEquip(*m);
   } else if (m->sourceContainer == kPetEquipment &&
-             m_pItemLogic->IsPlayerContainer(m->targetContainer))
+             m_pItemLogic->IsPlayerContainer(m->targetContainer)) {
     DropForUnequip(*m);
+  }
 }
 
 void CPetStateTabUILogic::DropForEquip(const ItemMoveRecord& move) {
