@@ -40,6 +40,13 @@ vex_xml_parser* vex_xml_parser_create(void);
 void vex_xml_parser_free(vex_xml_parser* parser);
 void vex_xml_parser_ignore_whitespaces(vex_xml_parser* parser, int ignore);
 XML_Parser vex_xml_parser_expat(vex_xml_parser* parser);
+/* Forces the named encoding on the document, whatever it declares, through handler for the
+ * encodings Expat does not know. bytes_are_code_points promises that handler maps every byte of
+ * that encoding to the code point of the same value; the parser may then read the document with
+ * Expat's own ISO-8859-1 decoder, which gives the same tree, errors and error places for less
+ * work (it reads the document again under the forced encoding wherever the two could differ). */
+void vex_xml_parser_force_encoding(vex_xml_parser* parser, const char* name,
+                                   XML_UnknownEncodingHandler handler, int bytes_are_code_points);
 /* A rewrite applied in place to every element name, element text (after trimming) and
  * attribute name and value as the tree stores it, given the string and its length (its NUL
  * lies there); it may only shorten the string and returns its new length. Null (the default)

@@ -3,7 +3,8 @@
 // Expat only knows a few encodings. For "GBK" it asks the unknown-encoding handler, which
 // answers with the identity map: byte n stands for code point n. Expat then hands every byte
 // 0x80 to 0xFF over as the two-byte UTF-8 form of that code point, and folding the tree's strings
-// turns those pairs back into the original bytes.
+// turns those pairs back into the original bytes. (Since the map is the identity, the tree
+// parser reads such documents with Expat's faster ISO-8859-1 decoder where that gives the same.)
 #include <strings.h>
 
 #include <cstdint>
@@ -118,10 +119,11 @@ int vex_xml_gbk_encoding_handler(void*, const char* name, XML_Encoding* info) {
 }
 
 void vex_xml_use_encoding(vex_xml_parser* parser, const char* encoding) {
-  XML_Parser expat = vex_xml_parser_expat(parser);
-  if (expat == nullptr) return;
-  XML_SetUnknownEncodingHandler(expat, vex_xml_gbk_encoding_handler, nullptr);
-  XML_SetEncoding(expat, encoding);
+  if (vex_xml_parser_expat(parser) == nullptr) return;
+  // The names the handler accepts are exactly those it maps byte for byte.
+  XML_Encoding probe;
+  const bool identity = vex_xml_gbk_encoding_handler(nullptr, encoding, &probe) == XML_STATUS_OK;
+  vex_xml_parser_force_encoding(parser, encoding, vex_xml_gbk_encoding_handler, identity ? 1 : 0);
 }
 
 vex_xml_parser* vex_xml_create_parser(void) {

@@ -18,6 +18,27 @@ int Fail(int code) {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Expat's ISO-8859-1 decoder and an unknown encoding whose map is the identity give the same
+// code points, but not the same character classes: ISO-8859-1 lets 0xAA, 0xB5 and 0xBA start
+// and continue names, while the identity map allows them nowhere in a name. Everywhere else
+// (texts, attribute values, comments, the XML declaration) the two read every byte alike.
+bool HasLatin1OnlyNameCharacter(const char* utf8) {
+  for (const char* at = std::strchr(utf8, '\xC2'); at != nullptr;
+       at = std::strchr(at + 1, '\xC2')) {
+    if (at[1] == '\xAA' || at[1] == '\xB5' || at[1] == '\xBA') return true;
+  }
+  return false;
+}
+
+// Whether Expat, told that a document is ISO-8859-1, reads its start as that: it still looks
+// for a byte-order mark or the zero bytes of UTF-16 there, which it never does for an encoding
+// it had to ask a handler for.
+bool StartsAsSingleBytes(const char* data, std::size_t size) {
+  if (size < 2) return false;
+  const unsigned char first = static_cast<unsigned char>(data[0]);
+  return first != 0x00 && first != 0xEF && first != 0xFE && first != 0xFF && data[1] != '\0';
+}
+
 // Element names repeat all through a document: each distinct name is stored once, filtered,
 // with a header in front whose last member is its key (see NameKeyOf), and every element with
 // that name points at it.
@@ -137,6 +158,19 @@ struct vex_xml_parser {
   std::vector<Open> open;
   std::vector<std::string> spill;  // by depth
 
+  // The encoding forced on every document, through the handler for unknown encodings.
+  std::string forced_name;
+  XML_UnknownEncodingHandler forced_handler = nullptr;
+  // The forced encoding maps every byte to the code point of the same value. Such a document is
+  // read with Expat's own ISO-8859-1 decoder, which gives the same code points for a fraction of
+  // the work, and read again under the forced encoding whenever the two readings may differ: when
+  // Expat reports any error (its code and place must be the forced reading's), and when a name
+  // holds a character that only ISO-8859-1 allows in names or a document type declaration
+  // brings in names Expat keeps to itself.
+  bool bytes_are_code_points = false;
+  bool latin1 = false;    // this document is being read as ISO-8859-1
+  bool diverted = false;  // and it must be read again under the forced encoding
+
   // Runs a callback body; memory exhaustion stops the parse instead of unwinding through Expat.
   template <typename Body>
   void Guard(Body body) {
@@ -209,6 +243,7 @@ struct vex_xml_parser {
         element->name = self->names.InternAt(*self->tree, name, prediction, self->filter);
       }
       std::size_t count = 0;
+      bool divert = false;
       while (attributes[2 * count] != nullptr) ++count;
       if (count > 0) {
         element->attributes = static_cast<vex_xml_attribute*>(self->tree->arena.Allocate(
@@ -216,6 +251,7 @@ struct vex_xml_parser {
         for (std::size_t i = 0; i < count; ++i) {
           element->attributes[i] = {self->Keep(attributes[2 * i]),
                                     self->Keep(attributes[2 * i + 1])};
+          if (self->latin1 && HasLatin1OnlyNameCharacter(attributes[2 * i])) divert = true;
         }
         element->attributes[count] = {nullptr, nullptr};
       }
@@ -231,6 +267,8 @@ struct vex_xml_parser {
       }
       if (self->spill.size() <= self->open.size()) self->spill.emplace_back();
       self->open.emplace_back(element);
+      // Stopped only now, with the element open: Expat may still report its end.
+      if (divert) self->Divert();
     });
   }
 
@@ -262,6 +300,77 @@ struct vex_xml_parser {
     });
   }
 
+  static void XMLCALL OnInstruction(void* data, const XML_Char* target, const XML_Char*) {
+    auto* self = static_cast<vex_xml_parser*>(data);
+    if (HasLatin1OnlyNameCharacter(target)) self->Divert();
+  }
+
+  static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                int) {
+    static_cast<vex_xml_parser*>(data)->Divert();
+  }
+
+  void Divert() {
+    diverted = true;
+    XML_StopParser(expat, XML_FALSE);
+  }
+
+  // Elements, texts and the declaration; no external-entity handler, so external entities are
+  // never fetched.
+  void InstallHandlers() {
+    XML_SetUserData(expat, this);
+    XML_SetElementHandler(expat, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(expat, OnText);
+    XML_SetXmlDeclHandler(expat, OnDeclaration);
+  }
+
+  void Force(const char* name, XML_UnknownEncodingHandler handler, bool identity) {
+    forced_name = name != nullptr ? name : "";
+    forced_handler = handler;
+    bytes_are_code_points = identity && name != nullptr;
+    XML_SetUnknownEncodingHandler(expat, handler, nullptr);
+    XML_SetEncoding(expat, name);
+  }
+
+  // Picks the decoder for a document that starts with these bytes; before the first parse.
+  void ChooseDecoder(const char* start, std::size_t size) {
+    if (!bytes_are_code_points || !StartsAsSingleBytes(start, size)) return;
+    if (XML_SetEncoding(expat, "ISO-8859-1") != XML_STATUS_OK) return;
+    XML_SetProcessingInstructionHandler(expat, OnInstruction);
+    XML_SetStartDoctypeDeclHandler(expat, OnDoctype);
+    latin1 = true;
+  }
+
+  // Whether the document just read (or not) as ISO-8859-1 must be read again under the forced
+  // encoding. A failure to read the stream itself is no matter of decoding.
+  bool MustReadAgain(bool read) const {
+    if (!latin1) return false;
+    if (!read) return g_last_error != VEX_XML_IO;
+    if (diverted) return true;
+    for (char* name : tree->names) {
+      if (HasLatin1OnlyNameCharacter(HeaderOf(name).raw)) return true;
+    }
+    return false;
+  }
+
+  // Back to the start of the document under the forced encoding, with nothing kept of the
+  // first reading.
+  bool ReadAgainForced() {
+    if (XML_ParserReset(expat, nullptr) != XML_TRUE) return Fail(VEX_XML_NO_MEMORY);
+    InstallHandlers();
+    XML_SetUnknownEncodingHandler(expat, forced_handler, nullptr);
+    if (XML_SetEncoding(expat, forced_name.c_str()) != XML_STATUS_OK) {
+      return Fail(VEX_XML_NO_MEMORY);
+    }
+    latin1 = false;
+    diverted = false;
+    out_of_memory = false;
+    open.clear();
+    names = NameTable();
+    tree = std::make_unique<vex_xml_tree>();
+    return true;
+  }
+
   // Takes the document's one use of the parser.
   bool Begin() {
     if (used) return false;
@@ -278,6 +387,35 @@ struct vex_xml_parser {
     }
     Fail(out_of_memory ? VEX_XML_NO_MEMORY : VEX_XML_EXPAT);
     return false;
+  }
+
+  bool FeedAll(const char* data, std::size_t size) {
+    std::size_t done = 0;
+    do {
+      const std::size_t chunk = std::min<std::size_t>(size - done, VEX_XML_CHUNK_SIZE);
+      const bool final = done + chunk == size;
+      if (!Feed(data + done, chunk, final)) return false;
+      done += chunk;
+    } while (done < size);
+    return true;
+  }
+
+  // The stream to its end through Expat, in chunks read into Expat's own buffer; the decoder is
+  // chosen on the first chunk when choose is set.
+  bool FeedStream(FILE* stream, bool choose) {
+    for (bool first = true;; first = false) {
+      void* buffer = XML_GetBuffer(expat, VEX_XML_CHUNK_SIZE);
+      if (buffer == nullptr) return Fail(VEX_XML_NO_MEMORY);
+      const std::size_t read = std::fread(buffer, 1, VEX_XML_CHUNK_SIZE, stream);
+      if (std::ferror(stream)) return Fail(VEX_XML_IO);
+      if (first && choose) ChooseDecoder(static_cast<const char*>(buffer), read);
+      const bool final = read < VEX_XML_CHUNK_SIZE;
+      if (XML_ParseBuffer(expat, static_cast<int>(read), final ? XML_TRUE : XML_FALSE) !=
+          XML_STATUS_OK) {
+        return Fail(out_of_memory ? VEX_XML_NO_MEMORY : VEX_XML_EXPAT);
+      }
+      if (final) return true;
+    }
   }
 
   int Finish() {
@@ -302,12 +440,7 @@ vex_xml_parser* vex_xml_parser_create(void) {
     Fail(VEX_XML_NO_MEMORY);
     return nullptr;
   }
-  // Elements, texts and the declaration; no external-entity handler, so external entities are
-  // never fetched.
-  XML_SetUserData(parser->expat, parser.get());
-  XML_SetElementHandler(parser->expat, vex_xml_parser::OnStart, vex_xml_parser::OnEnd);
-  XML_SetCharacterDataHandler(parser->expat, vex_xml_parser::OnText);
-  XML_SetXmlDeclHandler(parser->expat, vex_xml_parser::OnDeclaration);
+  parser->InstallHandlers();
   g_last_error = VEX_XML_OK;
   return parser.release();
 }
@@ -316,6 +449,11 @@ void vex_xml_parser_free(vex_xml_parser* parser) {
   if (parser == nullptr) return;
   XML_ParserFree(parser->expat);
   delete parser;
+}
+
+void vex_xml_parser_force_encoding(vex_xml_parser* parser, const char* name,
+                                   XML_UnknownEncodingHandler handler, int bytes_are_code_points) {
+  if (parser != nullptr) parser->Force(name, handler, bytes_are_code_points != 0);
 }
 
 void vex_xml_parser_set_string_filter(vex_xml_parser* parser, vex_xml_string_filter filter) {
@@ -333,25 +471,17 @@ XML_Parser vex_xml_parser_expat(vex_xml_parser* parser) {
 int vex_xml_parser_load_stream(vex_xml_parser* parser, FILE* stream) {
   if (parser == nullptr || stream == nullptr) return Fail(VEX_XML_BAD_ARGUMENT);
   if (!parser->Begin()) return Fail(VEX_XML_USED);
-  for (;;) {
-    void* buffer = XML_GetBuffer(parser->expat, VEX_XML_CHUNK_SIZE);
-    if (buffer == nullptr) {
-      Fail(VEX_XML_NO_MEMORY);
-      return parser->Abandon();
-    }
-    const std::size_t read = std::fread(buffer, 1, VEX_XML_CHUNK_SIZE, stream);
-    if (std::ferror(stream)) {
+  // A second reading starts where the first did: only a stream that can seek back gets two.
+  const long start = parser->bytes_are_code_points ? std::ftell(stream) : -1;
+  bool read = parser->FeedStream(stream, start >= 0);
+  if (parser->MustReadAgain(read)) {
+    if (std::fseek(stream, start, SEEK_SET) != 0) {
       Fail(VEX_XML_IO);
       return parser->Abandon();
     }
-    const bool final = read < VEX_XML_CHUNK_SIZE;
-    if (XML_ParseBuffer(parser->expat, static_cast<int>(read), final ? XML_TRUE : XML_FALSE) !=
-        XML_STATUS_OK) {
-      Fail(parser->out_of_memory ? VEX_XML_NO_MEMORY : VEX_XML_EXPAT);
-      return parser->Abandon();
-    }
-    if (final) return parser->Finish();
+    read = parser->ReadAgainForced() && parser->FeedStream(stream, false);
   }
+  return read ? parser->Finish() : parser->Abandon();
 }
 
 int vex_xml_parser_load_file(vex_xml_parser* parser, const char* path) {
@@ -366,14 +496,10 @@ int vex_xml_parser_load_file(vex_xml_parser* parser, const char* path) {
 int vex_xml_parser_load_buffer(vex_xml_parser* parser, const char* data, size_t size) {
   if (parser == nullptr || (data == nullptr && size > 0)) return Fail(VEX_XML_BAD_ARGUMENT);
   if (!parser->Begin()) return Fail(VEX_XML_USED);
-  std::size_t done = 0;
-  do {
-    const std::size_t chunk = std::min<std::size_t>(size - done, VEX_XML_CHUNK_SIZE);
-    const bool final = done + chunk == size;
-    if (!parser->Feed(data + done, chunk, final)) return parser->Abandon();
-    done += chunk;
-  } while (done < size);
-  return parser->Finish();
+  parser->ChooseDecoder(data, size);
+  bool read = parser->FeedAll(data, size);
+  if (parser->MustReadAgain(read)) read = parser->ReadAgainForced() && parser->FeedAll(data, size);
+  return read ? parser->Finish() : parser->Abandon();
 }
 
 vex_xml_tree* vex_xml_parser_take_tree(vex_xml_parser* parser) {

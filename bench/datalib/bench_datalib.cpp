@@ -1,6 +1,8 @@
 // Reading an XML data file of about 10 MB into its struct with vex_input_file, against parsing
-// the same file with plain Expat under the same settings (GBK forced through the same
-// unknown-encoding handler, the same chunked reads). The doubled file shows how the time grows.
+// the same file with plain Expat in the same chunked reads, under each of the two settings the
+// data input may use: GBK forced through the same unknown-encoding handler, and Expat's own
+// ISO-8859-1 decoder, which the input uses for this file (same code points, less work). The
+// doubled file shows how the time grows.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -128,12 +130,18 @@ int ReadTable(Fixture& data, int multiple) {
   return result;
 }
 
-// One parse of the same file by Expat alone, with the settings of the data input's parser: the
-// same unknown-encoding handler forcing GBK and the same chunked reads.
-bool ParsePlain(const std::string& path) {
+enum class Decoder { kGbkHandler, kLatin1 };
+
+// One parse of the same file by Expat alone, in the data input's chunked reads: GBK forced
+// through the same unknown-encoding handler, or ISO-8859-1 forced.
+bool ParsePlain(const std::string& path, Decoder decoder) {
   XML_Parser parser = XML_ParserCreate(nullptr);
-  XML_SetUnknownEncodingHandler(parser, vex_xml_gbk_encoding_handler, nullptr);
-  XML_SetEncoding(parser, "GBK");
+  if (decoder == Decoder::kGbkHandler) {
+    XML_SetUnknownEncodingHandler(parser, vex_xml_gbk_encoding_handler, nullptr);
+    XML_SetEncoding(parser, "GBK");
+  } else {
+    XML_SetEncoding(parser, "ISO-8859-1");
+  }
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   bool ok = stream != nullptr;
   while (ok) {
@@ -165,15 +173,20 @@ void BM_VexInputFile(benchmark::State& state) {
 void BM_PlainExpat(benchmark::State& state) {
   Fixture& data = Data();
   const int multiple = static_cast<int>(state.range(0));
+  const Decoder decoder = state.range(1) == 0 ? Decoder::kGbkHandler : Decoder::kLatin1;
   for (auto _ : state) {
-    if (!ParsePlain(data.path(multiple))) state.SkipWithError("expat failed");
+    if (!ParsePlain(data.path(multiple), decoder)) state.SkipWithError("expat failed");
   }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * FileSize(data.path(multiple))));
 }
 
 BENCHMARK(BM_VexInputFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PlainExpat)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Second argument: 0 the GBK handler, 1 ISO-8859-1.
+BENCHMARK(BM_PlainExpat)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 double Milliseconds(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
@@ -182,47 +195,64 @@ double Milliseconds(const std::function<void()>& run) {
       .count();
 }
 
-struct Paired {
-  double input_ms;  // fastest read
-  double plain_ms;  // fastest plain parse
-  double ratio;     // median of the ratios of the pairs
+struct Side {
+  double fastest_ms = 1e300;
+  std::vector<double> ratios;  // of the read to this side, pair by pair
+
+  double MedianRatio() {
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+  }
 };
 
-// Reads and plain parses in alternation, so that a slow phase of a shared machine weighs on
-// both sides of a pair alike.
-Paired ComparePaired(int multiple, int pairs) {
+struct Compared {
+  double input_ms = 1e300;  // fastest read
+  Side latin1;              // plain Expat, ISO-8859-1
+  Side gbk;                 // plain Expat, the GBK handler
+};
+
+void Take(Side& side, double input_ms, double plain_ms) {
+  side.fastest_ms = std::min(side.fastest_ms, plain_ms);
+  side.ratios.push_back(input_ms / plain_ms);
+}
+
+// A read and a plain parse under each setting in turn, so that a slow phase of a shared machine
+// weighs on all sides of a round alike.
+Compared CompareInRounds(int multiple, int rounds) {
   Fixture& data = Data();
-  std::vector<double> ratios;
-  Paired result{1e300, 1e300, 0};
-  for (int i = 0; i < pairs; ++i) {
+  Compared result;
+  for (int i = 0; i < rounds; ++i) {
     const double input = Milliseconds([&] { ReadTable(data, multiple); });
-    const double plain = Milliseconds([&] { ParsePlain(data.path(multiple)); });
+    const double latin1 = Milliseconds([&] { ParsePlain(data.path(multiple), Decoder::kLatin1); });
+    const double gbk = Milliseconds([&] { ParsePlain(data.path(multiple), Decoder::kGbkHandler); });
     result.input_ms = std::min(result.input_ms, input);
-    result.plain_ms = std::min(result.plain_ms, plain);
-    ratios.push_back(input / plain);
+    Take(result.latin1, input, latin1);
+    Take(result.gbk, input, gbk);
   }
-  std::sort(ratios.begin(), ratios.end());
-  result.ratio = ratios[ratios.size() / 2];
   return result;
 }
 
-void PrintComparison(int pairs) {
-  const Paired once = ComparePaired(1, pairs);
-  const Paired twice = ComparePaired(2, pairs);
+void PrintComparison(int rounds) {
+  Compared once = CompareInRounds(1, rounds);
+  Compared twice = CompareInRounds(2, rounds);
   std::printf(
-      "\n%d alternating pairs per file (fastest times, median of the pair ratios)\n"
-      "file of %.1f MB (%d rows): vex_input_file %.1f ms, plain Expat %.1f ms, ratio %.2f\n"
-      "doubled file of %.1f MB: vex_input_file %.1f ms (x%.2f), plain Expat %.1f ms (x%.2f), "
-      "ratio %.2f\n",
-      pairs, FileSize(Data().path(1)) / 1048576.0, Data().rows(1), once.input_ms, once.plain_ms,
-      once.ratio, FileSize(Data().path(2)) / 1048576.0, twice.input_ms,
-      twice.input_ms / once.input_ms, twice.plain_ms, twice.plain_ms / once.plain_ms, twice.ratio);
+      "\n%d rounds per file (fastest times, median of the ratios of each round)\n"
+      "file of %.1f MB (%d rows): vex_input_file %.1f ms; plain Expat ISO-8859-1 %.1f ms, "
+      "ratio %.2f; plain Expat GBK handler %.1f ms, ratio %.2f\n"
+      "doubled file of %.1f MB: vex_input_file %.1f ms (x%.2f); plain Expat ISO-8859-1 %.1f ms "
+      "(x%.2f), ratio %.2f; plain Expat GBK handler %.1f ms (x%.2f), ratio %.2f\n",
+      rounds, FileSize(Data().path(1)) / 1048576.0, Data().rows(1), once.input_ms,
+      once.latin1.fastest_ms, once.latin1.MedianRatio(), once.gbk.fastest_ms,
+      once.gbk.MedianRatio(), FileSize(Data().path(2)) / 1048576.0, twice.input_ms,
+      twice.input_ms / once.input_ms, twice.latin1.fastest_ms,
+      twice.latin1.fastest_ms / once.latin1.fastest_ms, twice.latin1.MedianRatio(),
+      twice.gbk.fastest_ms, twice.gbk.fastest_ms / once.gbk.fastest_ms, twice.gbk.MedianRatio());
 }
 
 }  // namespace
 
-// --pairs=N sets the alternating pairs of the comparison (9); --pairs=1 with
-// --benchmark_filter='^$' is one read and one plain parse of each file, the run to give callgrind.
+// --pairs=N sets the rounds of the comparison (9); --pairs=1 with --benchmark_filter='^$' is one
+// read and one plain parse under each setting of each file, the run to give callgrind.
 int PairsOption(int* argc, char** argv) {
   int pairs = 9;
   int kept = 1;

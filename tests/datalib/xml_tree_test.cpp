@@ -1,4 +1,6 @@
 // The element tree over Expat, the GBK pass-through and the parse-failure messages.
+#include <thread>
+
 #include "test_support.h"
 #include "xml_tree_impl.h"
 
@@ -351,6 +353,200 @@ TEST(GbkPassThrough, CollapsingAFinishedTreeMatchesFoldingOnTheWay) {
   EXPECT_STREQ(vex_xml_element_contents(vex_xml_element_by_index(other, 0)), "\xD6\xD0 ?");
   EXPECT_EQ(vex_xml_element_by_name(other, "n\xC4\xFA"), vex_xml_element_by_index(other, 1));
   vex_xml_tree_free(folded);
+}
+
+// ---- reading GBK with Expat's ISO-8859-1 decoder ----
+
+// Everything a reading gives, in one text: the result, the error and its place, or the
+// declaration and the whole tree.
+void DumpElement(const vex_xml_element* element, std::string* out) {
+  *out += "<" + std::string(vex_xml_element_name(element));
+  for (const vex_xml_attribute* a = vex_xml_attribute_next(element, nullptr); a != nullptr;
+       a = vex_xml_attribute_next(element, a)) {
+    *out += " " + std::string(vex_xml_attribute_name(a)) + "=" + vex_xml_attribute_value(a);
+  }
+  const char* text = vex_xml_element_contents(element);
+  *out += text != nullptr ? ">" + std::string(text) : ">(none)";
+  for (const vex_xml_element* child = vex_xml_element_next(element, nullptr); child != nullptr;
+       child = vex_xml_element_next(element, child)) {
+    DumpElement(child, out);
+  }
+  *out += "</>";
+}
+
+std::string Outcome(vex_xml_parser* parser, int loaded) {
+  std::string out =
+      "loaded " + std::to_string(loaded) + ", error " + std::to_string(vex_xml_error_code());
+  if (loaded == 0) {
+    XML_Parser expat = vex_xml_parser_expat(parser);
+    return out + ", expat " + std::to_string(XML_GetErrorCode(expat)) + " at " +
+           std::to_string(XML_GetCurrentLineNumber(expat)) + ":" +
+           std::to_string(XML_GetCurrentColumnNumber(expat));
+  }
+  const TreePtr tree(vex_xml_parser_take_tree(parser));
+  const char* version = vex_xml_tree_xml_version(tree.get());
+  const char* encoding = vex_xml_tree_encoding(tree.get());
+  out += ", declared " + std::string(version != nullptr ? version : "-") + " " +
+         (encoding != nullptr ? encoding : "-") + " " +
+         std::to_string(vex_xml_tree_standalone(tree.get())) + ", ";
+  const vex_xml_element* root = vex_xml_tree_root(tree.get());
+  if (root != nullptr) DumpElement(root, &out);
+  return out;
+}
+
+// A tree parser as the data input makes it, and the same parser kept to the forced encoding.
+ParserPtr InputParser(bool shortcut) {
+  ParserPtr parser(vex_xml_create_parser());
+  if (!shortcut) {
+    vex_xml_parser_force_encoding(parser.get(), "GBK", vex_xml_gbk_encoding_handler, 0);
+  }
+  return parser;
+}
+
+// A pipe that holds the document, as a stream that cannot seek back.
+class PipeStream {
+ public:
+  explicit PipeStream(std::string bytes) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    stream_ = fdopen(fds[0], "rb");
+    writer_ = std::thread([fd = fds[1], bytes = std::move(bytes)] {
+      for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0) break;
+        done += static_cast<std::size_t>(wrote);
+      }
+      close(fd);
+    });
+  }
+  ~PipeStream() {
+    writer_.join();
+    std::fclose(stream_);
+  }
+  std::FILE* stream() const { return stream_; }
+
+ private:
+  std::FILE* stream_ = nullptr;
+  std::thread writer_;
+};
+
+enum class Road { kBuffer, kFile, kPipe };
+
+std::string ReadThrough(Road road, const std::string& xml, bool shortcut) {
+  const ParserPtr parser = InputParser(shortcut);
+  int loaded = 0;
+  if (road == Road::kBuffer) {
+    loaded = vex_xml_parser_load_buffer(parser.get(), xml.data(), xml.size());
+  } else if (road == Road::kFile) {
+    const vex_test::TempDir dir;
+    loaded = vex_xml_parser_load_file(parser.get(), dir.Write("doc.xml", xml).c_str());
+  } else {
+    const PipeStream pipe(xml);
+    loaded = vex_xml_parser_load_stream(parser.get(), pipe.stream());
+  }
+  return Outcome(parser.get(), loaded);
+}
+
+std::string Many(const std::string& piece, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+// Documents that both decoders read alike, and every kind that they would not: names with the
+// three bytes that only ISO-8859-1 lets into names, document type declarations, the starts at
+// which Expat looks for another encoding, and errors, whose codes and places must be the forced
+// reading's.
+const std::vector<std::string>& DecoderCases() {
+  static const std::vector<std::string> cases = {
+      "<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"no\"?>\n<r a=\"\xD6\xD0\">"
+      "<n>\xD6\xD0\xCE\xC4 &amp; &#xE9;&#x4E2D;&#xAA;</n><!-- \xAA\xB5 --><?pi \xBA?>"
+      "<![CDATA[\xAA\xB5\xBA]]>\x80\xFF\x81\xAA<a\xB7 b\xB7='\xBA'/></r>",
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>\xB5\xC4</r>",
+      "<?xml version=\"1.0\" encoding=\"\xAA\"?><r/>",
+      "<r><n\xB5\xC4>x</n\xB5\xC4></r>",
+      "<\xAA/>",
+      "<r \xBA\xC3='1'/>",
+      "<r><e a\xAA='1' b='2'/></r>",
+      "<r><?p\xAA x?></r>",
+      "<?\xB5?><r/>",
+      "<r/><?\xBA?>",
+      "<r></r\xAA>",
+      "<r>&\xAA;</r>",
+      "<r a='&b\xB5;'/>",
+      "<!DOCTYPE r [<!ENTITY e \"\xD6\xD0\">]><r>&e;</r>",
+      "<!DOCTYPE r [<!ENTITY \xAA \"x\">]><r>&\xAA;</r>",
+      "<!DOCTYPE \xAA><\xAA/>",
+      "<!DOCTYPE r><r/>",
+      "\xEF\xBB\xBF<r/>",
+      "\xEF\xBB<r/>",
+      std::string("\xFE\xFF\0<\0r\0/\0>", 10),
+      std::string("\xFF\xFE<\0r\0/\0>\0", 10),
+      std::string("<\0r\0/\0>\0", 8),
+      std::string("\0<\0r\0/\0>", 8),
+      std::string("\0", 1),
+      "",
+      "<",
+      "\xAA",
+      "\xAA<r/>",
+      "x<r/>",
+      "<r>\x01</r>",
+      "<r><a></r>",
+      "<r>",
+      "<r>" + Many("<i>\xD6\xD0</i>", 3 * VEX_XML_CHUNK_SIZE) + "<\xAA/></r>",
+      "<r>" + Many("<i>\xD6\xD0</i>", 3 * VEX_XML_CHUNK_SIZE) + "<i \xBA='1'/></r>",
+      "<r>" + Many("<i>\xD6\xD0</i>", 3 * VEX_XML_CHUNK_SIZE) + "</r>",
+  };
+  return cases;
+}
+
+TEST(Latin1Decoder, ReadsEveryDocumentAsTheForcedEncodingDoes) {
+  for (Road road : {Road::kBuffer, Road::kFile, Road::kPipe}) {
+    for (const std::string& xml : DecoderCases()) {
+      const std::string expected = ReadThrough(road, xml, false);
+      EXPECT_EQ(ReadThrough(road, xml, true), expected)
+          << "road " << static_cast<int>(road) << ", document " << xml.substr(0, 80);
+    }
+  }
+}
+
+// The handler is asked only when the forced encoding is used, so it shows which reading took
+// place: none for a plain document, one (the second reading) for what ISO-8859-1 reads
+// differently or the reading that failed.
+int g_handler_calls = 0;
+int CountingHandler(void* data, const char* name, XML_Encoding* info) {
+  ++g_handler_calls;
+  return vex_xml_gbk_encoding_handler(data, name, info);
+}
+
+TEST(Latin1Decoder, OnlyWhatItReadsDifferentlyIsReadAgain) {
+  const struct {
+    const char* xml;
+    int readings_forced;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"GBK\"?><r a='\xAA'>\xB5<?p \xBA?><!--\xAA--></r>", 0},
+      {"<r><n\xB5\xC4/></r>", 1},
+      {"<r \xBA='1'/>", 1},
+      {"<r><?p\xAA?></r>", 1},
+      {"<!DOCTYPE r><r/>", 1},
+      {"\xEF\xBB\xBF<r/>", 1},
+      {"<r><a></r>", 1},
+  };
+  for (const auto& row : cases) {
+    const std::string xml = row.xml;
+    ParserPtr parser(vex_xml_create_parser());
+    vex_xml_parser_force_encoding(parser.get(), "GBK", CountingHandler, 1);
+    g_handler_calls = 0;
+    const int loaded = vex_xml_parser_load_buffer(parser.get(), xml.data(), xml.size());
+    EXPECT_EQ(g_handler_calls, row.readings_forced) << xml;
+    EXPECT_EQ(Outcome(parser.get(), loaded), ReadThrough(Road::kBuffer, xml, false)) << xml;
+  }
+  // A name the handler refuses is never read as ISO-8859-1.
+  ParserPtr parser(vex_xml_parser_create());
+  vex_xml_use_encoding(parser.get(), "BIG5");
+  const std::string xml = "<r/>";
+  EXPECT_EQ(vex_xml_parser_load_buffer(parser.get(), xml.data(), xml.size()), 0);
+  EXPECT_EQ(XML_GetErrorCode(vex_xml_parser_expat(parser.get())), XML_ERROR_UNKNOWN_ENCODING);
 }
 
 // ---- parse-failure messages ----
