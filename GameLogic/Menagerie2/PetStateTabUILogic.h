@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "IItemEvent.h"
 #include "IPetPackLogic.h"
@@ -31,6 +32,7 @@
 struct lua_State;
 class IActivedPet;
 class IActorMgr;
+class IAvatar;
 class IDevice;
 class IDisplay;
 class IEffect;
@@ -166,6 +168,17 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   int SendUnequipMove(const ItemMoveRecord& move);
 
   // Drawing and texts (PetStateTabDrawing.cpp).
+  // The viewed pet of the pet-system module, or null.
+  static IPet* ViewedPet();
+  void DrawStarRise(int stars, int cx, int cy);
+  void DrawModel(IPet* pet, IUIControl* control, int angle, bool animated);
+  void RenderAnimatedModel(IAvatar* avatar);
+  std::int16_t AptitudeScale();
+  void DrawAptitudeChart(IPet* pet, int cx, int cy);
+  // Empty without the pet, its class row, kind row or record.
+  std::string AptitudeText(IPet* pet);
+  void DrawEquipmentCell(const CellDrawEvent& e);
+  void DrawPortraitCell(const CellDrawEvent& e, IPet* pet);
 
   // Server results (PetStateTabResults.cpp).
 

@@ -370,7 +370,7 @@ TEST_F(StateTabTest, StartRegistersFunctionsCallbacksImagesAndEffectsStopDropsTh
                              "lua_PetStateRotateModel", "lua_PetStateGetSelectedPetIndex",
                              "lua_PetStateGetAptitudeText", "lua_PetStateGetOtherAptitudeText"));
   EXPECT_EQ(Number("return lua_PetStateGetSelectedPetIndex()"), 2);
-  EXPECT_EQ(LuaText("return lua_PetStateGetAptitudeText()"), "");
+  EXPECT_NE(LuaText("return lua_PetStateGetAptitudeText()"), "");
   EXPECT_EQ(LuaText("return lua_PetStateGetOtherAptitudeText()"), "");
   EXPECT_EQ(Run("return lua_PetStateRotateModel(1, 5)"), 0);
   // The five star effects, made and played at start.
