@@ -146,6 +146,17 @@ struct QuadEdge {
   float step;
 };
 
+// An insertion sort by the current x, ascending, ties in list order: the
+// list holds at most four edges.
+void SortByColumn(QuadEdge** edges, int count) {
+  for (int i = 1; i < count; ++i) {
+    QuadEdge* edge = edges[i];
+    int j = i;
+    for (; j > 0 && edge->x < edges[j - 1]->x; --j) edges[j] = edges[j - 1];
+    edges[j] = edge;
+  }
+}
+
 // An edge-list scanline fill of the four-cornered polygon. Horizontal sides
 // are no edges; each edge runs from its smaller y to the row before its
 // larger y, so the polygon's last row stays empty.
@@ -176,8 +187,7 @@ void FillQuad(const HostPoint (&corners)[4], IDisplay* display, ArgbColor colour
   for (std::int64_t y = ylow; y <= yhigh; ++y) {
     for (int i = 0; i < edgeCount; ++i)
       if (edges[i].startY == y) active[activeCount++] = &edges[i];
-    std::stable_sort(active, active + activeCount,
-                     [](const QuadEdge* a, const QuadEdge* b) { return a->x < b->x; });
+    SortByColumn(active, activeCount);
     const int row = static_cast<int>(y);
     for (int i = 0; i + 1 < activeCount; i += 2) {
       const int x1 = RoundedColumn(active[i]->x);
