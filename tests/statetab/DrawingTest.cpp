@@ -580,6 +580,20 @@ TEST_F(DrawingTest, TheViewedPetsChartIsDrawnFromItsOwnRows) {
   EXPECT_EQ(rows.back().substr(0, 4), "150:") << "wisdom: 50 + 1 below, last row empty";
 }
 
+TEST_F(DrawingTest, PositionsNearTheEndsOfTheRangeWrapAsTheHostsOwnArithmetic) {
+  // The centre 2147483647 + 1073741823 wraps to -1073741826.
+  DrawControl(66, 2147483647, 2147483647, 2147483647, 2147483647);
+  std::vector<host::DrawCall> draws = Draws();
+  // The grid, the limit area (rows cy - 50 to cy + 35) and the birth row.
+  ASSERT_EQ(draws.size(), 16u + 86u + 1u);
+  EXPECT_EQ(draws[0].Field("x1"), -1073741826);
+  EXPECT_EQ(draws[0].Field("y1"), -1073741826 - 50);
+  DrawControl(5, -2147483647 - 1, -2147483647 - 1, -1, -1);
+  EXPECT_FALSE(DrawsOf("avatar").empty());
+  EXPECT_EQ(DrawCell(1204, 0, -2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647), 1);
+  EXPECT_EQ(DrawsOf("image").size(), 1u);
+}
+
 // ---- Cells ---------------------------------------------------------------------------------
 
 TEST_F(DrawingTest, AnEquipmentCellShowsItsItemAndCell19ShowsCell1) {
