@@ -253,8 +253,10 @@ TEST_F(DrawingTest, TheModelStandsLowerByHalfItsPictureAndGetsItsPlaceBack) {
   EXPECT_THAT(calls, ElementsAre("auto 0", "direction 45.000000",
                                  "image 113 157 res/UIRes/PetDlg/model_frame.gsa", "render 140 184",
                                  "direction 12.500000", "auto 1"));
-  EXPECT_EQ(avatar->GetPosition()->x, 7);
-  EXPECT_EQ(avatar->GetPosition()->y, 9);
+  const int x = avatar->GetPosition()->x;  // a packed record: read, never bound
+  const int y = avatar->GetPosition()->y;
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 9);
 }
 
 TEST_F(DrawingTest, TheModelsFrameFollowsTheClockAndStartsAgainAtTheEnd) {
