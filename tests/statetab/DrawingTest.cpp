@@ -646,8 +646,7 @@ TEST_F(DrawingTest, TheDragMaskAnimatesOnTheCellTheDraggedItemLeft) {
   // The item of slot 1 is picked up, and the host takes it off the cell.
   m_host.Ui().GameUI().RaiseItemCell(18, {11, 1, 11, 1});
   ASSERT_EQ(Run("host.item{container = 11, cell = 1, remove = true}"), 0);
-  if (!::testing::Value(TakeLog(), ::testing::Contains("uievent 76")))
-    GTEST_SKIP() << "the equipment drag is not handled in this build";
+  ASSERT_THAT(TakeLog(), ::testing::Contains("uievent 76")) << "the drag began";
   Draws();
 
   struct Case {
