@@ -181,6 +181,9 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   void DrawPortraitCell(const CellDrawEvent& e, IPet* pet);
 
   // Server results (PetStateTabResults.cpp).
+  void WritePetItemKeepingStatus(const PetRecord& record);
+  void OnLevelReached(IPet* pet, int level);
+  void ShowEquipmentOf(IPet* pet);
 
  protected:
   // The fields in their declared order. The page's commands, equipment moves,
