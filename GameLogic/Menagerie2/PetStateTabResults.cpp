@@ -14,7 +14,6 @@
 //    writes no cell, and the publisher has bounded every count already.
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "ActorServices.h"
 #include "EffectServices.h"
@@ -122,12 +121,10 @@ void CPetStateTabUILogic::OnPetInfoChanged(int bagIndex, PetRecord record) {
   pet->Load(bagIndex);
   const int newLevel = pet->GetLevel();
   NotifyPetActive();
-  if (oldLevel != newLevel) {
-    // Copied: the pet's name buffer is its own, and the host keeps the text.
-    const std::string name = pet->GetPetName();
+  // The name as the pet's record holds it, read within its field.
+  if (oldLevel != newLevel)
     m_pRemindSystem->RemindFormat(kRemindChannel, kReminderLevelChanged, TEXT(StateLevelUpFormat),
-                                  name.c_str(), newLevel);
-  }
+                                  pet->GetPetName(), newLevel);
 }
 
 // The block is the record from its name through its skill grid.

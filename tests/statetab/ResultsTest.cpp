@@ -214,7 +214,7 @@ TEST_F(ResultsTest, ARenameCutsTheRecordsNameAndTheActorGetsTheWholeName) {
   const PetRecord record = PetItemRecord(0);
   EXPECT_EQ(std::string(record.data.name, sizeof record.data.name),
             name.substr(0, 21) + std::string(1, '\0'));
-  EXPECT_EQ(record.data.level, 12);
+  EXPECT_EQ(int{record.data.level}, 12);
   // The item written again is still the summoned pet's, in its AI mode.
   EXPECT_EQ(Status(0), (std::pair{2, 2}));
 }
@@ -255,7 +255,7 @@ TEST_P(Rewrite, KeepsThePetStateAndAIModeOfTheItemItReplaces) {
   else
     SendListOption(GetParam().subCommand, 1, &record, sizeof record);
 
-  EXPECT_EQ(PetItemRecord(1).data.level, 46);
+  EXPECT_EQ(int{PetItemRecord(1).data.level}, 46);
   EXPECT_EQ(RecordName(1), "Blaze");
   EXPECT_EQ(Status(1), (std::pair{2, 2}));
   EXPECT_EQ(Pet(1)->GetStateObject()->GetPetState(), 2);
@@ -326,7 +326,7 @@ TEST_F(ResultsTest, AnInfoChangeForAnIndexWithoutPetDoesNothing) {
   record.data.level = 50;
   SendListOption(5, 4, &record, sizeof record);
   EXPECT_THAT(Seen(), IsEmpty());
-  EXPECT_EQ(PetItemRecord(0).data.level, 12);
+  EXPECT_EQ(int{PetItemRecord(0).data.level}, 12);
 }
 
 TEST_F(ResultsTest, ADataUpdateReplacesNameThroughGridAndKeepsIdAndType) {
@@ -335,9 +335,9 @@ TEST_F(ResultsTest, ADataUpdateReplacesNameThroughGridAndKeepsIdAndType) {
   SendListOption(9, 2, &other.data, sizeof other.data);
 
   const PetRecord after = PetItemRecord(2);
-  EXPECT_EQ(after.petId, before.petId);
-  EXPECT_EQ(after.typeId, before.typeId);
-  EXPECT_EQ(after.bagIndex, 2);
+  EXPECT_EQ(std::uint64_t{after.petId}, std::uint64_t{before.petId});
+  EXPECT_EQ(int{after.typeId}, int{before.typeId});
+  EXPECT_EQ(int{after.bagIndex}, 2);
   EXPECT_EQ(std::memcmp(&after.data, &other.data, sizeof other.data), 0);
   EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
 
@@ -482,6 +482,9 @@ TEST_F(ResultsTest, MessagesThatFailTheirTestsAreIgnored) {
 TEST_F(ResultsTest, ALevelEntryRefillsTheBandCellFiresTheLevelEventAndPlaysTheEffect) {
   GiveActor(0);
   ASSERT_THAT(Types(46, 0), ElementsAre(31000101, 34100000));
+  // The message does not write the record's level, so the band stays.
+  Send(kPetMsgAttrChange, AttrChangeMessage(0, 0, {{103, 45}}));
+  EXPECT_THAT(Types(46, 0), ElementsAre(31000101, 34100000));
   PetRecord record = PetItemRecord(0);
   record.data.level = 45;
   SendListOption(4, 0, &record, sizeof record);
@@ -563,7 +566,7 @@ TEST_F(ResultsTest, ASelectionShowsTheNewPetsSixCellsFilledOrEmpty) {
 
   m_bag->SelectPetByIndex(1);
   EXPECT_THAT(ShownCells(), ElementsAre(kCollar, 0, 0, kClaws, 0, kCollar));
-  EXPECT_EQ(RecordOf(Item(11, 0, 5)).bagIndex, 5);
+  EXPECT_EQ(int{RecordOf(Item(11, 0, 5)).bagIndex}, 5);
   EXPECT_THAT(Seen(), ::testing::Contains("uievent 76"));
 
   m_bag->SelectPetByIndex(0);

@@ -1,0 +1,164 @@
+// Feeds arbitrary bodies of the server's messages 8, 23 and 36 to the real
+// module library inside the host stand-in: the pet bag, the pet-system
+// module, the summoned pet and the state tab hear them with three pets
+// listed, the first of them in the world with its actor.
+//
+// Input: a sequence of steps. A step's first byte picks what is sent, the
+// next two bytes (little-endian) give the length of the bytes that follow
+// (cut to what the input still holds), and those bytes are the body:
+//   0 message 8 as it stands          4 message 36 as it stands
+//   1 message 8, one list option      5 message 8, one pet-list record
+//   2 message 8, one wear record      6 message 24 (a pet enters the world)
+//   3 message 23 as it stands         7 a selection by the body's first byte
+// Steps 1, 2 and 5 put the bytes after the record type of a one-record
+// message 8. Every input begins with the same three pets and selection.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "HostService.h"
+#include "IPetPackLogic.h"
+#include "ModuleHost.h"
+#include "PetProtocolMessages.h"
+#include "PetRecords.h"
+
+namespace {
+
+[[noreturn]] void Broken() { __builtin_trap(); }
+
+using Body = std::vector<std::uint8_t>;
+
+constexpr int kPetTypes[] = {21100001, 21100002, 21300001};
+constexpr std::uint32_t kPetActor = 5001;
+
+Body Reply(std::uint8_t recordType, const std::uint8_t* payload, std::size_t size) {
+  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
+  PetReplyMsg head{};
+  head.recordCount = 1;
+  std::memcpy(body.data(), &head, sizeof head);
+  body[sizeof head] = recordType;
+  if (size > 0)
+    std::memcpy(body.data() + sizeof head + 1, payload, std::min(size, kPetReplyRecordBodySize));
+  return body;
+}
+
+class CHarness {
+ public:
+  CHarness() {
+    std::string error;
+    if (!m_host.World().Loaded() || !m_host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) Broken();
+    m_host.CreateLibraryModules();
+    m_host.Recorder().SetTranscript(nullptr, false);
+    m_host.Start();
+    m_bag =
+        ServiceFromModule<IPetPackLogic>(m_host.Registry().FindModule("Menagerie2.PetPackLogic"));
+    if (m_bag == nullptr) Broken();
+  }
+
+  // The same three pets, pet 0 in the world and pet 2 selected.
+  void Reset() {
+    std::uint8_t payload[1 + 3 * sizeof(PetRecord)] = {3};
+    for (int i = 0; i < 3; ++i) {
+      PetRecord record{};
+      record.petId = 70000001u + static_cast<unsigned>(i);
+      record.bagIndex = static_cast<std::int8_t>(i);
+      record.typeId = kPetTypes[i];
+      record.presence = kPetPresent;
+      std::memcpy(record.data.name, "Fuzz", 4);
+      record.data.level = static_cast<std::int16_t>(12 + 30 * i);
+      std::memcpy(payload + 1 + i * sizeof record, &record, sizeof record);
+    }
+    Dispatch(kPetMsgReply, Reply(kPetRecordList, payload, sizeof payload));
+    // The other indices hold no pet.
+    std::uint8_t empty[1 + 2 * sizeof(PetRecord)] = {2};
+    for (int i = 0; i < 2; ++i)
+      empty[1 + i * sizeof(PetRecord) + offsetof(PetRecord, bagIndex)] =
+          static_cast<std::uint8_t>(3 + i);
+    Dispatch(kPetMsgReply, Reply(kPetRecordList, empty, sizeof empty));
+    EnterWorld(0);
+    m_bag->SelectPetByIndex(2);
+    Drain();
+  }
+
+  void Step(std::uint8_t op, const std::uint8_t* bytes, std::size_t size) {
+    switch (op % 8) {
+      case 0:
+        Dispatch(kPetMsgReply, Body(bytes, bytes + size));
+        break;
+      case 1:
+        Dispatch(kPetMsgReply, Reply(kPetRecordListOption, bytes, size));
+        break;
+      case 2:
+        Dispatch(kPetMsgReply, Reply(kPetRecordWear, bytes, size));
+        break;
+      case 3:
+        Dispatch(kPetMsgAttrChange, Body(bytes, bytes + size));
+        break;
+      case 4:
+        Dispatch(kPetMsgAttrList, Body(bytes, bytes + size));
+        break;
+      case 5:
+        Dispatch(kPetMsgReply, Reply(kPetRecordList, bytes, size));
+        break;
+      case 6:
+        EnterWorld(size > 0 ? static_cast<std::int8_t>(bytes[0]) : 0);
+        break;
+      default:
+        m_bag->SelectPetByIndex(size > 0 ? static_cast<int>(bytes[0] % 7) - 1 : -1);
+        break;
+    }
+    Drain();
+  }
+
+ private:
+  void Dispatch(int message, Body body) {
+    // An empty body comes as a null pointer, as the host passes no body.
+    m_host.Dispatch(2700, static_cast<std::uint32_t>(message), 0,
+                    body.empty() ? 0 : reinterpret_cast<EventParam>(body.data()),
+                    static_cast<EventParam>(body.size()));
+  }
+
+  void EnterWorld(std::int8_t index) {
+    Body body(sizeof(PetEnterWorldMsg), 0);
+    std::memcpy(body.data(), &kPetActor, sizeof kPetActor);
+    body[offsetof(PetEnterWorldMsg, bagIndex)] = static_cast<std::uint8_t>(index);
+    Dispatch(kPetMsgEnterWorld, body);
+  }
+
+  // Empties the host's lists of what the modules did.
+  void Drain() {
+    host::CHostRecorder& recorder = m_host.Recorder();
+    recorder.TakeSent();
+    recorder.TakeFired();
+    recorder.TakeUIEvents();
+    recorder.TakeReminders();
+    recorder.TakeDialogs();
+    recorder.TakeLogs();
+    recorder.TakeLines();
+    m_host.Ui().Remind().TakeShown();
+    m_host.World().Sender().TakeCalls();
+  }
+
+  host::CModuleHost m_host;
+  IPetPackLogic* m_bag = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static CHarness* harness = new CHarness();  // lives for the whole run
+  harness->Reset();
+  std::size_t at = 0;
+  for (int steps = 0; at < size && steps < 32; ++steps) {
+    const std::uint8_t op = data[at++];
+    std::size_t length = 0;
+    for (int i = 0; i < 2 && at < size; ++i) length |= std::size_t{data[at++]} << (8 * i);
+    length = std::min(length, size - at);
+    harness->Step(op, data + at, length);
+    at += length;
+  }
+  return 0;
+}
