@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "HostService.h"
+#include "IPet.h"
 #include "IPetPackLogic.h"
 #include "ModuleHost.h"
 #include "PetProtocolMessages.h"
@@ -58,28 +59,30 @@ class CHarness {
     if (m_bag == nullptr) Broken();
   }
 
-  // The same three pets, pet 0 in the world and pet 2 selected.
+  // The same three pets, pet 0 in the world and pet 2 selected; indices 3
+  // and 4 hold none.
   void Reset() {
-    std::uint8_t payload[1 + 3 * sizeof(PetRecord)] = {3};
-    for (int i = 0; i < 3; ++i) {
-      PetRecord record{};
-      record.petId = 70000001u + static_cast<unsigned>(i);
+    PetListBody list{};
+    list.count = kPetBagSize;
+    for (int i = 0; i < kPetBagSize; ++i) {
+      PetRecord& record = list.entries[i];
       record.bagIndex = static_cast<std::int8_t>(i);
+      if (i >= 3) continue;
+      record.petId = 70000001u + static_cast<unsigned>(i);
       record.typeId = kPetTypes[i];
       record.presence = kPetPresent;
-      std::memcpy(record.data.name, "Fuzz", 4);
+      SetPetName(record.data, "Fuzz");
       record.data.level = static_cast<std::int16_t>(12 + 30 * i);
-      std::memcpy(payload + 1 + i * sizeof record, &record, sizeof record);
     }
-    Dispatch(kPetMsgReply, Reply(kPetRecordList, payload, sizeof payload));
-    // The other indices hold no pet.
-    std::uint8_t empty[1 + 2 * sizeof(PetRecord)] = {2};
-    for (int i = 0; i < 2; ++i)
-      empty[1 + i * sizeof(PetRecord) + offsetof(PetRecord, bagIndex)] =
-          static_cast<std::uint8_t>(3 + i);
-    Dispatch(kPetMsgReply, Reply(kPetRecordList, empty, sizeof empty));
+    Dispatch(kPetMsgReply,
+             Reply(kPetRecordList, reinterpret_cast<const std::uint8_t*>(&list), sizeof list));
     EnterWorld(0);
     m_bag->SelectPetByIndex(2);
+    // Every input must meet the pets listed, or it tests nothing.
+    IPet* inWorld = m_bag->GetPet(0, kPetKindOwn);
+    if (inWorld == nullptr || inWorld->GetActor() == nullptr) Broken();
+    if (m_bag->GetPet(2, kPetKindOwn) == nullptr || m_bag->GetPet(3, kPetKindOwn) != nullptr)
+      Broken();
     Drain();
   }
 
