@@ -42,14 +42,17 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
       if (line.rfind(kind, 0) == 0) seen.push_back(line);
   }
   using ::testing::StartsWith;
-  // Each listed or selected pet refreshes the skill tab (its UI event 76)
-  // besides the bag.
+  // Each listed or selected pet refreshes the skill tab and the state tab
+  // (their UI event 76) besides the bag.
   EXPECT_THAT(seen, ElementsAre("uievent 76", "uievent 76", "uievent 76",  // three pets listed
                                 "uievent 76", "uievent 76", "uievent 76", "uievent 76",
+                                "uievent 76", "uievent 76", "uievent 76",
                                 "uievent 174 1",                             // one summoned ...
                                 "uievent 143 summoned", "send 8 1a01",       // ... enters the world
                                 "uievent 76", "remind 21528", "uievent 76",  // one removed
+                                "uievent 76",                                //
                                 "uievent 76", "uievent 76", "uievent 76",    // a record changed
+                                "uievent 76", "uievent 76",                  //
                                 "fire 5200 14 0 0 0 0",                      // ... and confirmed
                                 "remind 21504",                              // a host notice
                                 "send 15 1cb90b",                            // view pet 3002
@@ -62,9 +65,10 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                 "send 8 1402",                                // recall by command
                                 "uievent 85 dlgPetNoSummoned", "uievent 76",  // ... state 1
                                 "send 8 0f01010001",                          // a bag pet dragged
-                                "uievent 76", "uievent 76",                   // ... onto the bar
+                                "uievent 76", "uievent 76", "uievent 76",     // ... onto the bar
                                 "send 8 1701", "fire 2900 9 4 0 0 0",         // summoned from it
-                                "uievent 76", "uievent 76", "uievent 174 1",  // ... enters the
+                                "uievent 76", "uievent 76", "uievent 76",     // ... enters the
+                                "uievent 174 1",                              //
                                 "uievent 143 summoned", "send 8 1a01", "uievent 76",  // world
                                 "fire 3100 6 1 0 0 0",                  // a wash potion usable
                                 "send 8 0201000000000000050aff0101",    // ... used on the pet

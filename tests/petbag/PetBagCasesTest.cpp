@@ -26,9 +26,9 @@ TEST_P(RemovalByPresence, RemovesThePetWhateverTheByteHolds) {
 
   List({{70000002, 1, kFireSprite, GetParam(), "Ember", 45, {kSkillHowl}}});
 
-  EXPECT_THAT(TakeLog(),
-              ElementsAre("remind 21528", "release " + std::to_string(removedPet),
-                          "release " + std::to_string(removedChild), "select 0", "uievent 76"));
+  EXPECT_THAT(TakeLog(), ElementsAre("remind 21528", "release " + std::to_string(removedPet),
+                                     "release " + std::to_string(removedChild), "select 0",
+                                     "uievent 76", "uievent 76"));
   // No pet item is left behind without its module.
   EXPECT_EQ(Item(kBag[0], 0, 1), nullptr);
   EXPECT_EQ(Pet(1), nullptr);
@@ -345,7 +345,8 @@ TEST_F(NoRemindSystemTest, NeitherARemovalNorAChangedSkillIsReminded) {
   EXPECT_EQ(m_bag->UpdatePetSkillGrid(0, grid, 1, 0), 1);
   List({{70000002, 1, kFireSprite, 0, "Ember", 45, {}}});
 
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 76", "uievent 76", "select none", "uievent 76"));
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("uievent 76", "uievent 76", "select none", "uievent 76", "uievent 76"));
   EXPECT_EQ(Types(kSkillCells[0], 0)[1], static_cast<int>(kSkillHowl));
   EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{kWolfCub, 0, 0, 0, 0}));
 }

@@ -26,10 +26,11 @@ TEST_F(PetBagHostTest, ListedPetsBecomePetItemsWithAModuleEachAndTheLastIsSelect
         {70000002, 1, kFireSprite, 1, "Ember", 45, {kSkillHowl}},
         {70000003, 2, kStoneTurtle, 1, "Shelly", 75, {}}});
 
-  // Each pet: its module is made, selected, and the windows refresh.
-  EXPECT_THAT(TakeLog(), ElementsAre("made", "select 0", "uievent 76",  //
-                                     "made", "select 1", "uievent 76",  //
-                                     "made", "select 2", "uievent 76"));
+  // Each pet: its module is made, selected (on which the state tab shows its
+  // equipment and refreshes the windows), and the windows refresh.
+  EXPECT_THAT(TakeLog(), ElementsAre("made", "select 0", "uievent 76", "uievent 76",  //
+                                     "made", "select 1", "uievent 76", "uievent 76",  //
+                                     "made", "select 2", "uievent 76", "uievent 76"));
   EXPECT_EQ(Children().size(), 3u);
   EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{kWolfCub, kFireSprite, kStoneTurtle, 0, 0}));
   for (int index = 0; index < 3; ++index) {
@@ -75,7 +76,7 @@ TEST_F(ThreePetsTest, ReListingAnIndexReplacesItsModuleAndSelectsTheNewOne) {
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log.front(), "made");
   EXPECT_THAT(log, IsSupersetOf({Release(oldChild)}));
-  EXPECT_EQ(log[log.size() - 2], "select 1");
+  EXPECT_EQ(log[log.size() - 3], "select 1");
   EXPECT_EQ(log.back(), "uievent 76");
   EXPECT_LT(std::find(log.begin(), log.end(), Release(oldChild)),
             std::find(log.begin(), log.end(), "select 1"));
@@ -126,7 +127,7 @@ TEST_F(ThreePetsTest, ARemovalEmptiesTheIndexAndSelectsTheFirstRemainingPet) {
   List({removed});
 
   EXPECT_THAT(TakeLog(), ElementsAre("remind 21528", Release(removedPet), Release(removedChild),
-                                     "select 1", "uievent 76"));
+                                     "select 1", "uievent 76", "uievent 76"));
   EXPECT_EQ(Pet(0), nullptr);
   EXPECT_EQ(m_spy.Last(), Pet(1));
   EXPECT_EQ(Children().size(), 2u);
@@ -154,17 +155,18 @@ TEST_F(ThreePetsTest, RemovingEveryPetSelectsNone) {
 
 TEST_F(ThreePetsTest, SelectingByIndexPublishesThePetOrNone) {
   EXPECT_EQ(m_bag->SelectPetByIndex(0), 1);
-  EXPECT_THAT(TakeLog(), ElementsAre("select 0"));
+  // The state tab refreshes the windows at every selection.
+  EXPECT_THAT(TakeLog(), ElementsAre("select 0", "uievent 76"));
   EXPECT_EQ(m_system->GetSelectedPet(), Pet(0));
   EXPECT_EQ(m_system->GetSelectedIndex(), 0);
 
   EXPECT_EQ(m_bag->SelectPetByIndex(4), 1);  // no pet there
-  EXPECT_THAT(TakeLog(), ElementsAre("select none"));
+  EXPECT_THAT(TakeLog(), ElementsAre("select none", "uievent 76"));
   EXPECT_EQ(m_system->GetSelectedPet(), nullptr);
   EXPECT_EQ(m_system->GetSelectedIndex(), -1);
 
   EXPECT_EQ(m_bag->SelectPet(Pet(1)), 1);
-  EXPECT_THAT(TakeLog(), ElementsAre("select 1"));
+  EXPECT_THAT(TakeLog(), ElementsAre("select 1", "uievent 76"));
   EXPECT_EQ(m_system->GetSelectedPetActor(), Pet(1)->GetActor());
   // Selecting touches no cell.
   EXPECT_THAT(TakeItemLines(), IsEmpty());
@@ -241,8 +243,9 @@ TEST_F(PetBagHostTest, TheSnapshotRebuildsPetsEquipmentAndSkillsAndSelectsTheFir
   EXPECT_EQ(m_bag->LoadPetsFromItems(&block), 0);
 
   // Each pet's state goes through the state tab, which tells the windows.
-  EXPECT_THAT(TakeLog(), ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76", "made",
-                                     "uievent 85 dlgPetNoSummoned", "uievent 76", "select 3"));
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76", "made",
+                          "uievent 85 dlgPetNoSummoned", "uievent 76", "select 3", "uievent 76"));
   EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{0, kFireSprite, 0, kWolfCub, 0}));
   EXPECT_EQ(StatusOf(Item(kBag[0], 0, 3))->GetPetState(), 0);
   EXPECT_EQ(StatusOf(Item(kBag[0], 0, 3))->GetAIMode(), 2);
@@ -260,8 +263,9 @@ TEST_F(PetBagHostTest, TheSnapshotRebuildsPetsEquipmentAndSkillsAndSelectsTheFir
   // A second snapshot of the same pets reloads the modules it has.
   const std::set<int> before = Children();
   m_bag->LoadPetsFromItems(&block);
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 85 dlgPetNoSummoned", "uievent 76",
-                                     "uievent 85 dlgPetNoSummoned", "uievent 76", "select 3"));
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("uievent 85 dlgPetNoSummoned", "uievent 76",
+                          "uievent 85 dlgPetNoSummoned", "uievent 76", "select 3", "uievent 76"));
   EXPECT_EQ(Children(), before);
 }
 
@@ -287,8 +291,8 @@ TEST_F(PetBagHostTest, ASnapshotWhoseFirstEntryHoldsNoPetSelectsNone) {
 
   m_bag->LoadPetsFromItems(&block);
 
-  EXPECT_THAT(TakeLog(),
-              ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76", "select none"));
+  EXPECT_THAT(TakeLog(), ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76",
+                                     "select none", "uievent 76"));
   EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{0, kFireSprite, 0, 0, 0}));
 }
 

@@ -74,12 +74,13 @@ TEST_F(LifecycleTest, StopDropsCallbacksAndFunctionsAndTheSkillTabsImages) {
   EXPECT_EQ(Functions().count("lua_PetSystem_ClickSkillItem"), 0u);
   EXPECT_NE(Run("lua_DoLoadPet(20)"), "");  // the global is gone
 
-  // The typed-event subscriptions stay: a selection still refreshes.
+  // The typed-event subscriptions stay: a selection still refreshes (the
+  // skill tab's and the state tab's UI event 76).
   List({{70000001, 0, kWolfCub, kPetPresent, "Wolfy", 12, {}},
         {70000002, 1, kFireSprite, kPetPresent, "Ember", 12, {}}});
   Take();
   m_bag->SelectPetByIndex(0);
-  EXPECT_THAT(Take({"uievent"}), ElementsAre("uievent 76"));
+  EXPECT_THAT(Take({"uievent"}), ElementsAre("uievent 76", "uievent 76"));
   // A second start makes the skill tab's images again, not the bar's.
   SendTo(menagerie2::kKeyPetSkillTabUILogic, 1);
   SendTo(menagerie2::kKeyPetBarUILogic, 1);

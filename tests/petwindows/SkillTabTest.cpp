@@ -135,8 +135,9 @@ TEST_F(SkillTabTest, SelectingABagPetResetsTheChoicesButNotTheSkillFlag) {
   Take();
   m_bag->SelectPetByIndex(1);
   EXPECT_THAT(Grids(), ElementsAre(0, 0, 0, 0, 2, 0));
-  // The skill tab refreshes the new pet's cells and the windows (one 76).
-  EXPECT_THAT(Take({"select", "uievent"}), ElementsAre("select 1", "uievent 76"));
+  // The skill tab refreshes the new pet's cells and the windows (one 76); the
+  // state tab shows the new pet's equipment and refreshes them too.
+  EXPECT_THAT(Take({"select", "uievent"}), ElementsAre("select 1", "uievent 76", "uievent 76"));
 
   Click(45, 0, 1203, 0);
   ASSERT_THAT(Grids(), ElementsAre(0, 0, 1, 0, 2, 0));
@@ -145,7 +146,8 @@ TEST_F(SkillTabTest, SelectingABagPetResetsTheChoicesButNotTheSkillFlag) {
   Log removed = Take({"select", "uievent", "item remove 45", "item put"});
   ASSERT_FALSE(removed.empty());
   EXPECT_EQ(removed.front(), "select none");
-  EXPECT_THAT(Log(removed.begin() + 1, removed.end()),
+  EXPECT_EQ(removed.back(), "uievent 76");  // the state tab's, the skill tab has none
+  EXPECT_THAT(Log(removed.begin() + 1, removed.end() - 1),
               ::testing::Each(::testing::StartsWith("item remove 45")));
   EXPECT_THAT(Types(45, 0), ::testing::Each(0));
 }
@@ -173,13 +175,14 @@ TEST_F(SkillTabTest, TheServersPetDataRefreshesTheCells) {
   EXPECT_EQ(Types(45, 0)[5], kSkillRend);
 }
 
-// UI event 76 per cause: a listed pet refreshes the skill tab and the bag,
-// a selection only the skill tab.
+// UI event 76 per cause: a listed pet refreshes the skill tab, the state tab
+// and the bag, a selection the skill tab and the state tab.
 TEST_F(SkillTabTest, UIEvent76ComesOncePerRefreshingModule) {
   List({{70000003, 2, kStoneTurtle, kPetPresent, "Shelly", 75, {}}});
-  EXPECT_THAT(Take({"select", "uievent"}), ElementsAre("select 2", "uievent 76", "uievent 76"));
+  EXPECT_THAT(Take({"select", "uievent"}),
+              ElementsAre("select 2", "uievent 76", "uievent 76", "uievent 76"));
   m_bag->SelectPetByIndex(0);
-  EXPECT_THAT(Take({"select", "uievent"}), ElementsAre("select 0", "uievent 76"));
+  EXPECT_THAT(Take({"select", "uievent"}), ElementsAre("select 0", "uievent 76", "uievent 76"));
 }
 
 // ---- Drawing the selected pet's cells -----------------------------------------------------
