@@ -78,7 +78,11 @@ class CommandsTest : public PetWindowsTest {
   // The host lets a move its guard held back go on.
   void Confirm() { m_host.Dispatch(3000, 2); }
   void Lua(const std::string& chunk) { ASSERT_EQ(Run(chunk), 0) << chunk; }
-  void NoSelectedPet() { m_bag->SelectPet(nullptr); }
+  // The selection's own UI event 76 is not the action's.
+  void NoSelectedPet() {
+    m_bag->SelectPet(nullptr);
+    TakeLog();
+  }
 
   // ---- What is seen ---------------------------------------------------------------
 

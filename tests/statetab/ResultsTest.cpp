@@ -432,6 +432,32 @@ TEST_F(ResultsTest, TheBonusFollowsTheSelectedPetAndTheIndexPicksTheOwnCell) {
   EXPECT_EQ(Pet(0)->GetAttr(1), wearerBase);
 }
 
+// An unequip sent during a drag out of the equipment cells keeps UI event
+// 76 silent past the drag's end; the wear result ends the silence, also one
+// whose slot writes no cell.
+TEST_F(ResultsTest, AWearResultEndsTheSilenceOfAnEquipmentDrag) {
+  for (const int answeredSlot : {1, 7}) {
+    SCOPED_TRACE(answeredSlot);
+    Wear(2, Equipment(kClaws, 1, 1, 5));
+    TakeLog();
+    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+    ItemMoveRecord intoTheBag{};
+    intoTheBag.sourceContainer = 11;
+    intoTheBag.sourceCell = 1;
+    intoTheBag.targetContainer = 1;
+    intoTheBag.targetCell = 45;
+    m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
+    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+    m_stateTab->NotifyPetActive();
+    ASSERT_THAT(Seen(), ElementsAre("uievent 76"));  // the drag's begin alone
+
+    Wear(2, Equipment(kClaws, answeredSlot, 0, 5));
+    EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+    m_stateTab->NotifyPetActive();
+    EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+  }
+}
+
 TEST_F(ResultsTest, AWearResultWithoutASelectedPetDoesNothing) {
   m_bag->SelectPet(nullptr);
   TakeLog();
