@@ -3,9 +3,9 @@
 // following a new selection.
 //
 // Rules:
-//  - Every result raises UI event 76 once it is written (NotifyPetActive,
-//    silent while an equipment drag suppresses it); the few that fail their
-//    first test do nothing at all, as each handler says.
+//  - Every result but the cast raises UI event 76 once it is written
+//    (NotifyPetActive, silent while an equipment drag suppresses it); the few
+//    that fail their first test do nothing at all, as each handler says.
 //  - A pet item that is written again keeps the pet state and AI mode of the
 //    item it replaces: a summoned pet must not read as a pet in the bag.
 //  - Bonuses and shown cells (container 11, cells 0-5) follow the selected
