@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HostService.h"
+#include "IPetPackLogic.h"
 #include "ModuleHost.h"
 #include "PetProtocolMessages.h"
 #include "PetRecords.h"
@@ -143,17 +144,26 @@ class CHarness {
 
  private:
   void ListStartPets() {
-    std::uint8_t payload[1 + 3 * sizeof(PetRecord)] = {3};
+    PetListBody list{};
+    list.count = 3;
     for (int i = 0; i < 3; ++i) {
-      PetRecord record{};
+      PetRecord& record = list.entries[i];
       record.petId = 70000001u + static_cast<unsigned>(i);
       record.bagIndex = static_cast<std::int8_t>(i);
       record.typeId = kPetTypes[i];
       record.presence = kPetPresent;
       record.data.level = static_cast<std::int16_t>(10 + 30 * i);
-      std::memcpy(payload + 1 + i * sizeof record, &record, sizeof record);
     }
-    Dispatch(8, Reply(kPetRecordList, payload, sizeof payload));
+    DispatchList(list);
+    // A harness whose pets never reach the bag would fuzz nothing of the
+    // windows' pet roads.
+    auto* bag =
+        ServiceFromModule<IPetPackLogic>(m_host.Registry().FindModule("Menagerie2.PetPackLogic"));
+    if (bag == nullptr || bag->GetPet(2, kPetKindOwn) == nullptr) Broken();
+  }
+
+  void DispatchList(const PetListBody& list) {
+    Dispatch(8, Reply(kPetRecordList, reinterpret_cast<const std::uint8_t*>(&list), sizeof list));
   }
 
   void Dispatch(int message, Body body) {
@@ -191,9 +201,10 @@ class CHarness {
       Dispatch(15, body);
       return;
     }
-    std::uint8_t payload[1 + sizeof(PetRecord)] = {1};
-    std::memcpy(payload + 1, &record, sizeof record);
-    Dispatch(8, Reply(kPetRecordList, payload, sizeof payload));
+    PetListBody list{};
+    list.count = 1;
+    list.entries[0] = record;
+    DispatchList(list);
     if (kind == 1) Dispatch(24, EnterWorld(record.bagIndex, 5001 + in.Byte()));
   }
 
