@@ -1,10 +1,17 @@
 -- A player's session with the pet module, played in the sandbox against the
--- real library (make demo, or build/bin/pet-sandbox sessions/demo.lua):
--- the server lists three pets, one pet is summoned and so selected, one is
--- released and leaves the bag, a pet's record changes, and the player looks
--- at another player's pet. Then the summoned pet follows the hero, fights
--- under each AI mode and is commanded, and the player uses a wash potion and
--- a skill book on a pet.
+-- real library (make demo, or build/bin/pet-sandbox sessions/demo.lua).
+-- The script plays both the player and the game server:
+--
+--   the server lists three pets; one enters the world, summoned and so
+--   selected; the server removes one and changes another's record; the
+--   player reads the pet window and looks at another player's pet;
+--   the summoned pet follows the hero, fights under each AI mode and is
+--   commanded; the player summons and recalls a pet from the pet window,
+--   puts a pet from the bag onto the pet bar and summons it from there;
+--   the pet windows are drawn; the player uses a wash potion and a skill
+--   book, teaches the pet a skill in the learn-skill window, allocates its
+--   attribute points, renames it, puts a collar on it and takes it off
+--   again, looks at the state page, and releases a pet into the bag.
 --
 -- Lines starting with "uievent", "remind", "fire", "item", ... are the host's
 -- transcript: what the player's client sees (UI script events, reminders,
@@ -13,7 +20,9 @@
 
 -- ---- The server's message bodies, built from their layouts ----------------
 
--- One 179-byte pet record. skills: up to six skill ids of the pet's grid.
+-- One 179-byte pet record. skills: up to six skill ids of the pet's grid;
+-- points: free attribute points; births and aptitudes: the four birth
+-- factors and the aptitudes of attributes 1 to 4.
 local function pet_record(pet)
   local grid = {host.pack("B", #(pet.skills or {}))}
   for cell = 1, 6 do
@@ -21,10 +30,16 @@ local function pet_record(pet)
     -- reserved, cell type 8, state (1 learned, 2 empty), skill id
     grid[#grid + 1] = host.pack("BBBI", 0, 8, skill ~= 0 and 1 or 2, skill)
   end
+  local births, primary = {}, {}
+  for k = 1, 4 do
+    births[k] = host.pack("h x2", (pet.births or {})[k] or 0)
+    -- base, reserved, aptitude
+    primary[k] = host.pack("i x4 i", (pet.bases or {})[k] or 0, (pet.aptitudes or {})[k] or 0)
+  end
   return host.pack("qbBibB", pet.id, pet.index, 0, pet.type, pet.presence or 1, 0)
-      .. host.pack("z22 h i h x4 BB ii BB ii", pet.name, pet.level, pet.exp or 0, 0,
+      .. host.pack("z22 h i h x4 BB ii BB ii", pet.name, pet.level, pet.exp or 0, pet.points or 0,
                    pet.grade or 1, 0, 0, 0, 0, 0, 0, 0)
-      .. host.pack("x16 x48") .. table.concat(grid) .. host.pack("x2")
+      .. table.concat(births) .. table.concat(primary) .. table.concat(grid) .. host.pack("x2")
 end
 
 -- Message 8 with one pet-list record (type 0x21) of the given pets.
@@ -44,6 +59,43 @@ end
 -- pet of the bag index has a new state (0 resting, 1 ready, 2 summoned).
 local function pet_state(index, state)
   return host.pack("hBb", 0, 0, 1) .. host.pack("B B i B", 0x23, 6, index, state)
+end
+
+-- Message 8 with one list-option record (type 0x23): sub-command 2, the
+-- pet of the bag index has its new name.
+local function renamed(index, name)
+  return host.pack("hBb", 0, 0, 1) .. host.pack("B B i z32", 0x23, 2, index, name)
+end
+
+-- Message 8 with one list-option record (type 0x23): sub-command 10, the
+-- pet's record with its new skill grid.
+local function skills_changed(pet)
+  return host.pack("hBb", 0, 0, 1) .. host.pack("B B i", 0x23, 10, pet.index) .. pet_record(pet)
+end
+
+-- Message 8 with one wear record (type 0x24): an equipment item of the
+-- pet of the bag index, in its slot; count 1 worn, 0 taken off. bonus: one
+-- flat bonus {attribute, value} of the item.
+local function wear(index, slot, type, count, bonus)
+  local item = host.pack("q b x1 i b x1", 90000000 + type, slot, type, count)
+      .. host.pack("x11 bBH", bonus[1], 1, bonus[2])
+  item = item .. string.rep("\0", 179 - #item)
+  return host.pack("hBb", 0, 0, 1) .. host.pack("B b", 0x24, 1) .. item .. host.pack("b", index)
+end
+
+-- Message 23: new attribute values {id, value} of the pet of a bag index.
+local function attr_changed(index, values)
+  local entries = {}
+  for i, v in ipairs(values) do entries[i] = host.pack("hi", v[1], v[2]) end
+  return host.pack("hbh", 0, index, #values) .. table.concat(entries)
+end
+
+-- Message 36: one block of attribute modifications {id, component, value}
+-- (component 1 a flat bonus) for the pet of a bag index.
+local function attr_list(index, mods)
+  local entries = {}
+  for i, m in ipairs(mods) do entries[i] = host.pack("hBi", m[1], m[2], m[3]) end
+  return host.pack("hb", 0, 1) .. host.pack("b x2 h", index, #mods) .. table.concat(entries)
 end
 
 -- Message 15 of kind 0x1C: another player's pet.
@@ -234,7 +286,8 @@ host.callback(16, 1, 20, 10, 1)
 host.callback(19, 1, 20, 1, 20)
 print("-- the server answers with the new pet in cell 1")
 local sparky = {id = 70000004, index = 1, type = 21100002, name = "Sparky", level = 33,
-                skills = {31000202, 0, 32000102}}
+                skills = {31000202}, points = 6, births = {1100, 950, 1200, 1000},
+                bases = {20, 18, 25, 15}, aptitudes = {1150, 980, 1240, 1010}}
 host.recv(8, pet_list({sparky}))
 show_bag()
 
@@ -279,6 +332,102 @@ for _, request in ipairs(host.sent()) do print("   request " .. request.msg .. "
 print("-- the other skill book used from the bag: the item use takes the event")
 local answers = host.event(3300, 5, 0, host.pack("iiii", 1, 13, 0, 0))
 print("   answered by the item use: " .. tostring(answers["Menagerie2.PetItemUILogic"]))
+
+print("-- the learn-skill window: the player drags the other book, Howl, onto the")
+print("-- skill-book grid, opens the window for Sparky (command 1001, UI event 85)")
+print("-- and confirms (1002): the learn request")
+host.callback(16, 1, 13, 47, 0)
+print("   book on the grid: [" .. lua_GetPetSkillBookInfo() .. "], Sparky knows it: "
+      .. lua_IsRepeatSkill())
+host.event(2600, 1301, 1001)
+host.event(2600, 1301, 1002)
+print("-- the server answers with Sparky's new skill grid; the skill tab shows it")
+sparky.skills = {31000202, 32000102}
+host.recv(8, skills_changed(sparky))
+show_skills(1)
+
+print("-- attribute points: Sparky has 6 free. The player begins an allocation")
+print("-- (1107), adds 2 to life-force (1102) and 3 to wisdom (1105), each")
+print("-- refreshing the page, and confirms (1106): the allocation request")
+host.event(2600, 1301, 1107)
+host.event(2600, 1301, 1102, 2)
+host.event(2600, 1301, 1105, 3)
+print(string.format("   pending points: %d %d %d %d", lua_GetSelectedPetExAddPoint(0),
+                    lua_GetSelectedPetExAddPoint(1), lua_GetSelectedPetExAddPoint(2),
+                    lua_GetSelectedPetExAddPoint(3)))
+host.event(2600, 1301, 1106)
+lua_GetSelectedPetInfo(1)
+show_fields("after the allocation", {"lifeForce", "wisdom", "freePoints"})
+print("-- the server confirms the new values (message 23) and Sparky reaches")
+print("-- level 34: the host event (2600, 1206) and the level-up effect")
+host.recv(23, attr_changed(1, {{1, 22}, {4, 18}, {107, 1}}))
+host.recv(23, attr_changed(1, {{103, 34}}))
+print("-- the server sends Sparky's attribute list again (message 36)")
+host.recv(36, attr_list(1, {{3, 1, 4}}))
+print("-- the player asks the server to check Sparky's points (1006); the server")
+print("-- answers that they are in order (result 21596)")
+host.event(2600, 1301, 1006)
+host.recv(8, host.pack("hBb", 21596, 0, 0))
+
+print("-- the player renames Sparky (1101); the server answers with the new name,")
+print("-- which his actor takes")
+host.event(2600, 1301, 1101, 0, "Sparkle")
+host.recv(8, renamed(1, "Sparkle"))
+lua_GetSelectedPetInfo(1)
+show_fields("renamed", {"name"})
+
+print("-- equipment: the player drags the collar of bag cell 21 onto Sparky's first")
+print("-- equipment cell: the equip request; the server answers that he wears it")
+host.callback(18, 1, 21, 1, 21)
+host.callback(16, 1, 21, 11, 0)
+host.callback(19, 1, 21, 1, 21)
+host.recv(8, wear(1, 0, 6010001, 1, {3, 5}))
+lua_GetSelectedPetInfo(1)
+show_fields("with the collar", {"strength"})
+
+print("-- the state page is drawn: the model, the stars, the aptitude charts of")
+print("-- Sparky and of the viewed pet, the equipment cells and the portraits")
+host.template(502, {texture = host.texture(64, 48, "fire sprite")})
+host.hero{attrs = {[106] = 2}}
+for code, path in pairs({[5] = "model", [43] = "stars", [44] = "starRise", [66] = "aptitude",
+                         [73] = "viewedModel", [74] = "viewedAptitude"}) do
+  host.control("UI.gameui.dlgPet.state." .. path, 300, 100, 160, 160, code)
+end
+host.trace("draw", true)
+for _, path in ipairs({"model", "stars", "starRise", "aptitude", "viewedModel",
+                       "viewedAptitude"}) do
+  host.callback(22, "UI.gameui.dlgPet.state." .. path)
+end
+for slot = 0, 5 do host.callback(17, 480, 100 + 40 * slot, 36, 36, 11, slot, 11, slot) end
+host.callback(17, 300, 280, 48, 48, 1204, 0, 1204, 0)
+host.callback(17, 360, 280, 48, 48, 84, 0, 84, 0)
+host.trace("draw", false)
+print(string.format("   %d draw calls", #host.draws()))
+print("   aptitudes: " .. lua_PetStateGetAptitudeText())
+print("   the viewed pet's: " .. lua_PetStateGetOtherAptitudeText())
+print("-- the player turns the model 30 degrees")
+lua_PetStateRotateModel(1, 30)
+
+print("-- the player drags the collar back into bag cell 30: the page shows Sparky")
+print("-- without it and stays as it is (no UI event 76) until the server's answer")
+host.callback(18, 11, 0, 11, 0)
+host.callback(16, 11, 0, 1, 30)
+host.callback(19, 11, 0, 11, 0)
+host.recv(8, wear(1, 0, 6010001, 0, {3, 5}))
+
+print("-- the release window: the player selects Shelly on the pet bar and")
+print("-- confirms (1000): the pet bar asks the server to take her out of the pet")
+print("-- bag into the first free bag cell, 10")
+host.callback(13, 10, 2, 10, 2)
+host.event(2600, 1301, 1000)
+print("-- the server removes her from the pet bag (reminder 21528), and the host puts")
+print("-- her pet item into bag cell 10")
+host.recv(8, pet_list({{id = shelly.id, index = 2, type = shelly.type, name = "Shelly",
+                        level = 76, presence = 0}}))
+host.item{container = 1, cell = 10, type = shelly.type,
+          pet = {pet_id = shelly.id, type_id = shelly.type, presence = 1, name = "Shelly",
+                 level = 76}}
+show_bag()
 
 print("-- what the client saw, counted:")
 local counts = {}

@@ -70,9 +70,19 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                 "uievent 76", "uievent 76", "uievent 76",     // ... enters the
                                 "uievent 174 1",                              //
                                 "uievent 143 summoned", "send 8 1a01", "uievent 76",  // world
-                                "fire 3100 6 1 0 0 0",                  // a wash potion usable
-                                "send 8 0201000000000000050aff0101",    // ... used on the pet
-                                "send 8 02010c0000000000050aff0101"));  // a skill book used
+                                "fire 3100 6 1 0 0 0",                    // a wash potion usable
+                                "send 8 0201000000000000050aff0101",      // ... used on the pet
+                                "send 8 02010c0000000000050aff0101",      // a skill book used
+                                "uievent 85 UI.gameui.dlgPetLearnSkill",  // the learn window
+                                "send 8 02010d00000000000521ff0101",      // ... teaches Howl
+                                "remind 21516 宠物学会了新技能：Howl", "uievent 76",  // learned
+                                "fire 5200 19 0 0 0 0", "fire 5200 2 0 0 0 0",
+                                "fire 5200 2 0 0 0 0",                         // message 23
+                                "fire 5200 13 0 0 0 0",                        // renamed
+                                "fire 5200 24 0 0 0 0",                        // collar on
+                                "fire 5200 24 0 0 0 0",                        // ... and off
+                                "uievent 76", "send 8 1601000a02",             // Shelly released
+                                "remind 21528", "uievent 76", "uievent 76"));  // ... leaves
   EXPECT_GT(casts, 0);
   // The summoned pet under each mode and command.
   for (const char* state :
@@ -86,6 +96,8 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                   "kindName=\"Stone Turtle\" attr15=\"11.8\""));
   EXPECT_THAT(played.lines, ::testing::Contains("   returns 3002"));
   EXPECT_THAT(played.lines, ::testing::Contains("   its actor: life=800 mana=400"));
+  EXPECT_THAT(played.lines, ::testing::Contains("   skill cells of pet 1: 0:31000202 1:32000102"));
+  EXPECT_THAT(played.lines, ::testing::Contains("   pet bag: 0:21100001 1:21100002"));
   // The four pet windows drawn: the bar, the skill bar and the portrait of
   // the pet summoned from the bar, and the skill tab.
   EXPECT_THAT(played.lines, ::testing::Contains("   pet bag: 0:21100001 1:21100002 2:21300001"));
