@@ -67,6 +67,12 @@ local function renamed(index, name)
   return host.pack("hBb", 0, 0, 1) .. host.pack("B B i z32", 0x23, 2, index, name)
 end
 
+-- Message 8 with one list-option record (type 0x23): sub-command 5, the
+-- pet's record after a change of its level or values.
+local function info_changed(pet)
+  return host.pack("hBb", 0, 0, 1) .. host.pack("B B i", 0x23, 5, pet.index) .. pet_record(pet)
+end
+
 -- Message 8 with one list-option record (type 0x23): sub-command 10, the
 -- pet's record with its new skill grid.
 local function skills_changed(pet)
@@ -358,10 +364,14 @@ print(string.format("   pending points: %d %d %d %d", lua_GetSelectedPetExAddPoi
 host.event(2600, 1301, 1106)
 lua_GetSelectedPetInfo(1)
 show_fields("after the allocation", {"lifeForce", "wisdom", "freePoints"})
-print("-- the server confirms the new values (message 23) and Sparky reaches")
-print("-- level 34: the host event (2600, 1206) and the level-up effect")
-host.recv(23, attr_changed(1, {{1, 22}, {4, 18}, {107, 1}}))
+print("-- the server confirms the new values (message 23)")
+host.recv(23, attr_changed(1, {{1, 88}, {4, 117}, {107, 1}}))
+print("-- Sparky reaches level 34: his actor's level (message 23) gives the host event")
+print("-- (2600, 1206) and the level-up effect; the new record (a list option,")
+print("-- sub-command 5) gives reminder 21512")
 host.recv(23, attr_changed(1, {{103, 34}}))
+sparky.level, sparky.points, sparky.bases = 34, 1, {22, 18, 25, 18}
+host.recv(8, info_changed(sparky))
 print("-- the server sends Sparky's attribute list again (message 36)")
 host.recv(36, attr_list(1, {{3, 1, 4}}))
 print("-- the player asks the server to check Sparky's points (1006); the server")
@@ -377,11 +387,13 @@ lua_GetSelectedPetInfo(1)
 show_fields("renamed", {"name"})
 
 print("-- equipment: the player drags the collar of bag cell 21 onto Sparky's first")
-print("-- equipment cell: the equip request; the server answers that he wears it")
+print("-- equipment cell: the equip request; the server answers that he wears it,")
+print("-- and the host takes the collar out of the bag")
 host.callback(18, 1, 21, 1, 21)
 host.callback(16, 1, 21, 11, 0)
 host.callback(19, 1, 21, 1, 21)
 host.recv(8, wear(1, 0, 6010001, 1, {3, 5}))
+host.item{container = 1, cell = 21, remove = true}
 lua_GetSelectedPetInfo(1)
 show_fields("with the collar", {"strength"})
 
@@ -409,11 +421,13 @@ print("-- the player turns the model 30 degrees")
 lua_PetStateRotateModel(1, 30)
 
 print("-- the player drags the collar back into bag cell 30: the page shows Sparky")
-print("-- without it and stays as it is (no UI event 76) until the server's answer")
+print("-- without it and stays as it is (no UI event 76) until the server's answer;")
+print("-- the host puts the collar into the bag")
 host.callback(18, 11, 0, 11, 0)
 host.callback(16, 11, 0, 1, 30)
 host.callback(19, 11, 0, 11, 0)
 host.recv(8, wear(1, 0, 6010001, 0, {3, 5}))
+host.item{container = 1, cell = 30, type = 6010001}
 
 print("-- the release window: the player selects Shelly on the pet bar and")
 print("-- confirms (1000): the pet bar asks the server to take her out of the pet")
