@@ -78,6 +78,7 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                 "remind 21516 宠物学会了新技能：Howl", "uievent 76",  // learned
                                 "fire 5200 19 0 0 0 0", "fire 5200 2 0 0 0 0",
                                 "fire 5200 2 0 0 0 0",                         // message 23
+                                "uievent 76", "fire 5200 15 0 0 0 0",          // a new level
                                 "fire 5200 13 0 0 0 0",                        // renamed
                                 "fire 5200 24 0 0 0 0",                        // collar on
                                 "fire 5200 24 0 0 0 0",                        // ... and off
