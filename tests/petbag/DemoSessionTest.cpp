@@ -76,13 +76,16 @@ TEST(DemoSession, PlaysTheBagsRoadsAsTheClientSeesThem) {
                                 "uievent 85 UI.gameui.dlgPetLearnSkill",  // the learn window
                                 "send 8 02010d00000000000521ff0101",      // ... teaches Howl
                                 "remind 21516 宠物学会了新技能：Howl", "uievent 76",  // learned
-                                "fire 5200 19 0 0 0 0", "fire 5200 2 0 0 0 0",
-                                "fire 5200 2 0 0 0 0",                         // message 23
+                                "fire 5200 19 0 0 0 0", "uievent 76", "uievent 76",  // points added
+                                "send 23 010200010002000000040003",            // ... and confirmed
+                                "fire 5200 2 0 0 0 0", "fire 5200 2 0 0 0 0",  // message 23
                                 "uievent 76", "fire 5200 15 0 0 0 0",          // a new level
-                                "fire 5200 13 0 0 0 0",                        // renamed
-                                "fire 5200 24 0 0 0 0",                        // collar on
-                                "fire 5200 24 0 0 0 0",                        // ... and off
-                                "uievent 76", "send 8 1601000a02",             // Shelly released
+                                "send 8 2801",                                 // a point check
+                                "send 8 1001537061726b6c65", "fire 5200 13 0 0 0 0",  // renamed
+                                "send 8 1101010101", "fire 5200 24 0 0 0 0",          // collar on
+                                "uievent 76", "uievent 76",  // ... dragged off
+                                "fire 5200 24 0 0 0 0", "uievent 76",
+                                "send 8 1601000a02",                           // Shelly released
                                 "remind 21528", "uievent 76", "uievent 76"));  // ... leaves
   EXPECT_GT(casts, 0);
   // The summoned pet under each mode and command.
