@@ -210,7 +210,7 @@ print("-- the player clicks another player's pet in the world (actor 3002): the 
 print("   returns " .. tostring(lua_SetCheckPetIDAndName(3002)))
 print("-- the server answers: the pet-info window opens (UI event 239)")
 host.recv(15, view_pet({id = 80000001, index = 3, type = 21100002, name = "Blaze", level = 72,
-                        skills = {32000102, 31000102}}))
+                        skills = {32000102, 31000102}, births = {1050, 1000, 980, 1120}}))
 local viewed = host.items(80)[1]
 print(string.format("   viewed pet: type %d in cell %d", viewed.type, viewed.cell))
 lua_GetCheckPetInfo(1)
@@ -397,28 +397,50 @@ host.item{container = 1, cell = 21, remove = true}
 lua_GetSelectedPetInfo(1)
 show_fields("with the collar", {"strength"})
 
-print("-- the state page is drawn: the model, the stars, the aptitude charts of")
-print("-- Sparky and of the viewed pet, the equipment cells and the portraits")
+print("-- the state page is drawn: Sparky's model (its template's texture 64 x 48),")
+print("-- the stars of the hero, the aptitude charts of Sparky and of the viewed pet,")
+print("-- the equipment cells and the two portraits (the fire sprites' portrait)")
 host.template(502, {texture = host.texture(64, 48, "fire sprite")})
+host.portrait(0xCA0022, host.texture(40, 40, "fire sprite portrait"))
 host.hero{attrs = {[106] = 2}}
-for code, path in pairs({[5] = "model", [43] = "stars", [44] = "starRise", [66] = "aptitude",
-                         [73] = "viewedModel", [74] = "viewedAptitude"}) do
-  host.control("UI.gameui.dlgPet.state." .. path, 300, 100, 160, 160, code)
+local state_page = {{5, "model"}, {43, "stars"}, {44, "starRise"}, {73, "viewedModel"},
+                    {66, "aptitude"}, {74, "viewedAptitude"}}
+for _, control in ipairs(state_page) do
+  host.control("UI.gameui.dlgPet.state." .. control[2], 300, 100, 160, 160, control[1])
 end
 host.trace("draw", true)
-for _, path in ipairs({"model", "stars", "starRise", "aptitude", "viewedModel",
-                       "viewedAptitude"}) do
-  host.callback(22, "UI.gameui.dlgPet.state." .. path)
-end
+for i = 1, 4 do host.callback(22, "UI.gameui.dlgPet.state." .. state_page[i][2]) end
 for slot = 0, 5 do host.callback(17, 480, 100 + 40 * slot, 36, 36, 11, slot, 11, slot) end
 host.callback(17, 300, 280, 48, 48, 1204, 0, 1204, 0)
 host.callback(17, 360, 280, 48, 48, 84, 0, 84, 0)
 host.trace("draw", false)
-print(string.format("   %d draw calls", #host.draws()))
-print("   aptitudes: " .. lua_PetStateGetAptitudeText())
-print("   the viewed pet's: " .. lua_PetStateGetOtherAptitudeText())
-print("-- the player turns the model 30 degrees")
+host.draws()
+-- The charts are filled row by row: their draw calls counted, not listed.
+for i = 5, 6 do
+  host.callback(22, "UI.gameui.dlgPet.state." .. state_page[i][2])
+  local counts = {}
+  for _, draw in ipairs(host.draws()) do counts[draw.op] = (counts[draw.op] or 0) + 1 end
+  print(string.format("   %s chart: %d lines, %d points", state_page[i][2],
+                      counts.line or 0, counts.point or 0))
+end
+-- The scripts show the numbers of the charts as a text.
+for _, which in ipairs({{"Sparky", lua_PetStateGetAptitudeText},
+                        {"the viewed pet", lua_PetStateGetOtherAptitudeText}}) do
+  print("   aptitudes of " .. which[1] .. ":")
+  for line in host.utf8(which[2]()):gmatch("[^\n]+") do
+    print("      " .. line:gsub("^%s+", ""))
+  end
+end
+print("-- the hero gains a star: at its next draw the star-rise control plays its effect")
+host.hero{attrs = {[106] = 3}}
+host.callback(22, "UI.gameui.dlgPet.state.starRise")
+print("-- the player turns the model 30 degrees; 100 ms later it is drawn facing 75")
 lua_PetStateRotateModel(1, 30)
+host.frame(100)
+host.trace("draw", true)
+host.callback(22, "UI.gameui.dlgPet.state.model")
+host.trace("draw", false)
+host.draws()
 
 print("-- the player drags the collar back into bag cell 30: the page shows Sparky")
 print("-- without it and stays as it is (no UI event 76) until the server's answer;")
