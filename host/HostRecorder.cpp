@@ -189,6 +189,16 @@ std::vector<DialogRecord> CHostRecorder::TakeDialogs() { return TakeAll(&m_dialo
 std::vector<std::string> CHostRecorder::TakeLogs() { return TakeAll(&m_logs); }
 std::vector<std::string> CHostRecorder::TakeLines() { return TakeAll(&m_lines); }
 
+void CHostRecorder::DropObservations() {
+  m_sent.clear();
+  m_fired.clear();
+  m_uiEvents.clear();
+  m_reminders.clear();
+  m_dialogs.clear();
+  m_logs.clear();
+  m_lines.clear();
+}
+
 bool CHostRecorder::AnswerOldestDialog(bool ok) {
   if (m_openQuestions.empty()) return false;
   DialogAnswer answer = std::move(m_openQuestions.front());

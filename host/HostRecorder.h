@@ -130,6 +130,9 @@ class CHostRecorder {
   std::vector<DialogRecord> TakeDialogs();
   std::vector<std::string> TakeLogs();
   std::vector<std::string> TakeLines();
+  // Drops the observations of every kind above, for drivers that run long
+  // and read none of them.
+  void DropObservations();
 
   // Closes the oldest open question and calls its callback with ok; false
   // when no question is open.

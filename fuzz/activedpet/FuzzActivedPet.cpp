@@ -147,16 +147,7 @@ class CFuzzHost {
   }
 
   // Empties the host's lists of what the modules did.
-  void Drain() {
-    host::CHostRecorder& recorder = m_host.Recorder();
-    recorder.TakeSent();
-    recorder.TakeFired();
-    recorder.TakeUIEvents();
-    recorder.TakeReminders();
-    recorder.TakeDialogs();
-    recorder.TakeLogs();
-    recorder.TakeLines();
-  }
+  void Drain() { m_host.Recorder().DropObservations(); }
 
  private:
   IActorMgr* Actors() {

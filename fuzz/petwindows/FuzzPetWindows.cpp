@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzBodies.h"
 #include "HostService.h"
 #include "IPetPackLogic.h"
 #include "ModuleHost.h"
@@ -24,7 +25,9 @@
 
 namespace {
 
-[[noreturn]] void Broken() { __builtin_trap(); }
+using fuzzbodies::Body;
+using fuzzbodies::Broken;
+using fuzzbodies::Reply;
 
 // The functions a script may call.
 const char* const kFunctions[] = {
@@ -71,8 +74,6 @@ class CReader {
   std::size_t m_pos = 0;
 };
 
-using Body = std::vector<std::uint8_t>;
-
 PetRecord Record(CReader& in) {
   PetRecord record{};
   record.petId = 70000000u + in.Byte();
@@ -85,16 +86,6 @@ PetRecord Record(CReader& in) {
   record.data.fruitUses = in.Byte();
   record.data.strengthenCount = in.Byte();
   return record;
-}
-
-Body Reply(std::uint8_t recordType, const std::uint8_t* payload, std::size_t size) {
-  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-  PetReplyMsg head{};
-  head.recordCount = 1;
-  std::memcpy(body.data(), &head, sizeof head);
-  body[sizeof head] = recordType;
-  std::memcpy(body.data() + sizeof head + 1, payload, std::min(size, kPetReplyRecordBodySize));
-  return body;
 }
 
 class CHarness {
@@ -129,13 +120,7 @@ class CHarness {
         Pets(in);
         break;
     }
-    m_host.Recorder().TakeSent();
-    m_host.Recorder().TakeFired();
-    m_host.Recorder().TakeLines();
-    m_host.Recorder().TakeUIEvents();
-    m_host.Recorder().TakeReminders();
-    m_host.Recorder().TakeDialogs();
-    m_host.Recorder().TakeLogs();
+    m_host.Recorder().DropObservations();
     m_host.Ui().Script().TakeFields();
     m_host.Ui().Display().TakeDraws();
     m_host.Ui().Remind().TakeShown();

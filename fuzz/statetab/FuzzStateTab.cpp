@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzBodies.h"
 #include "HostService.h"
 #include "IPet.h"
 #include "IPetPackLogic.h"
@@ -28,23 +29,12 @@
 
 namespace {
 
-[[noreturn]] void Broken() { __builtin_trap(); }
-
-using Body = std::vector<std::uint8_t>;
+using fuzzbodies::Body;
+using fuzzbodies::Broken;
+using fuzzbodies::Reply;
 
 constexpr int kPetTypes[] = {21100001, 21100002, 21300001};
 constexpr std::uint32_t kPetActor = 5001;
-
-Body Reply(std::uint8_t recordType, const std::uint8_t* payload, std::size_t size) {
-  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-  PetReplyMsg head{};
-  head.recordCount = 1;
-  std::memcpy(body.data(), &head, sizeof head);
-  body[sizeof head] = recordType;
-  if (size > 0)
-    std::memcpy(body.data() + sizeof head + 1, payload, std::min(size, kPetReplyRecordBodySize));
-  return body;
-}
 
 class CHarness {
  public:
@@ -133,14 +123,7 @@ class CHarness {
 
   // Empties the host's lists of what the modules did.
   void Drain() {
-    host::CHostRecorder& recorder = m_host.Recorder();
-    recorder.TakeSent();
-    recorder.TakeFired();
-    recorder.TakeUIEvents();
-    recorder.TakeReminders();
-    recorder.TakeDialogs();
-    recorder.TakeLogs();
-    recorder.TakeLines();
+    m_host.Recorder().DropObservations();
     m_host.Ui().Remind().TakeShown();
     m_host.World().Sender().TakeCalls();
   }

@@ -121,14 +121,7 @@ struct Harness {
   }
   // Everything the host keeps for a script, so that runs do not pile up.
   void Drain() {
-    host::CHostRecorder& recorder = host.Recorder();
-    recorder.TakeSent();
-    recorder.TakeFired();
-    recorder.TakeUIEvents();
-    recorder.TakeReminders();
-    recorder.TakeDialogs();
-    recorder.TakeLogs();
-    recorder.TakeLines();
+    host.Recorder().DropObservations();
     host.Ui().Display().TakeDraws();
     host.Ui().Remind().TakeShown();
     for (const std::string& path : host.Ui().GameUI().ControlPaths())

@@ -1,0 +1,35 @@
+// What the fuzz drivers of the real module library share: the trap for a
+// driver that lost its footing, and the server's message-8 body around one
+// record.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "PetProtocolMessages.h"
+
+namespace fuzzbodies {
+
+// A driver whose fixed set-up did not take (a library not loaded, its start
+// pets not listed) would fuzz nothing: it stops at once.
+[[noreturn]] inline void Broken() { __builtin_trap(); }
+
+using Body = std::vector<std::uint8_t>;
+
+// Message 8 with one record of the given type; the payload is cut to the
+// record's room and the rest stays zero.
+inline Body Reply(std::uint8_t recordType, const void* payload, std::size_t size) {
+  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
+  PetReplyMsg head{};
+  head.recordCount = 1;
+  std::memcpy(body.data(), &head, sizeof head);
+  body[sizeof head] = recordType;
+  if (size > 0)
+    std::memcpy(body.data() + sizeof head + 1, payload, std::min(size, kPetReplyRecordBodySize));
+  return body;
+}
+
+}  // namespace fuzzbodies
