@@ -257,6 +257,17 @@ class PetWindowsTest : public PetBagHostTest {
     lua_settop(L(), base);
     return value;
   }
+  // The chunk's one result as a text; empty for a result that is none.
+  std::string LuaText(const std::string& chunk) {
+    const int base = lua_gettop(L());
+    std::string text;
+    if (luaL_loadstring(L(), chunk.c_str()) == 0 && m_host.Lua().ProtectedCall(0, 1).ok)
+      text = lua_tostring(L(), -1) != nullptr ? lua_tostring(L(), -1) : "";
+    else
+      ADD_FAILURE() << chunk;
+    lua_settop(L(), base);
+    return text;
+  }
   // The fields set since the last call, in set order.
   std::vector<Field> TakeFields() {
     std::vector<Field> fields;

@@ -46,17 +46,6 @@ class DrawingTest : public PetWindowsTest {
     m_host.Recorder().TakeLines();
   }
 
-  std::string LuaText(const std::string& chunk) {
-    const int base = lua_gettop(L());
-    std::string text;
-    if (luaL_loadstring(L(), chunk.c_str()) == 0 && m_host.Lua().ProtectedCall(0, 1).ok)
-      text = lua_tostring(L(), -1) != nullptr ? lua_tostring(L(), -1) : "";
-    else
-      ADD_FAILURE() << chunk;
-    lua_settop(L(), base);
-    return text;
-  }
-
   std::vector<host::DrawCall> Draws() { return m_host.Ui().Display().TakeDraws(); }
   std::vector<host::DrawCall> DrawsOf(const std::string& op) {
     std::vector<host::DrawCall> found;

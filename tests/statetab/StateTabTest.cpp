@@ -51,16 +51,6 @@ class StateTabTest : public PetWindowsTest {
     }
     return seen;
   }
-  std::string LuaText(const std::string& chunk) {
-    const int base = lua_gettop(L());
-    std::string text;
-    if (luaL_loadstring(L(), chunk.c_str()) == 0 && m_host.Lua().ProtectedCall(0, 1).ok)
-      text = lua_tostring(L(), -1) != nullptr ? lua_tostring(L(), -1) : "";
-    else
-      ADD_FAILURE() << chunk;
-    lua_settop(L(), base);
-    return text;
-  }
 };
 
 // ---- Summon and recall ------------------------------------------------------------
