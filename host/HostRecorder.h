@@ -118,7 +118,9 @@ class CHostRecorder {
   void EmitLine(const std::string& line) { Emit(line); }
   std::string TranscriptTextOf(std::string_view text) const { return Text(text); }
   // Kinds of lines that are written only while a script asks for them
-  // ("draw", "table" ...); all are off at first.
+  // ("draw", "table" ...); all are off at first but "attr" (an actor's
+  // attribute set), which a script may switch off where a pet's whole
+  // attribute set would drown the rest.
   void SetTrace(const std::string& kind, bool on);
   bool Tracing(const std::string& kind) const { return m_traced.count(kind) != 0; }
 
@@ -156,7 +158,7 @@ class CHostRecorder {
   std::vector<std::string> m_logs;
   std::vector<std::string> m_lines;
   std::deque<DialogAnswer> m_openQuestions;
-  std::set<std::string> m_traced;
+  std::set<std::string> m_traced{"attr"};
 };
 
 }  // namespace host

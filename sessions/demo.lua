@@ -165,6 +165,11 @@ end
 
 -- ---- The session ------------------------------------------------------------
 
+-- A pet in the world hands its whole attribute set (some 250 values) to its
+-- actor whenever its attributes change: those "actor attr" lines are left
+-- out here; host.trace("attr", true) shows them.
+host.trace("attr", false)
+
 print("-- start: every module starts; the pet system loads its tables")
 host.start()
 
@@ -218,8 +223,8 @@ show_fields("viewed pet", {"present", "name", "level", "kindName"})
 lua_GetUpdateCheckPetInfo()
 show_fields("its actor", {"life", "mana"})
 
-print("-- the summoned pet: its item is in the summoned state (the pet windows would set")
-print("-- it); its AI runs every frame, movements go at 300 units a second")
+print("-- the summoned pet: its item is in the summoned state (the server's state answer")
+print("-- would set it); its AI runs every frame, movements go at 300 units a second")
 host.item{container = 10, cell = 0, state = 2}
 host.frame(1000)
 show_pet()

@@ -860,7 +860,8 @@ void CActorMgr::SetActorAttribute(IActor* actor, int attributeId, int value) {
   CActor* known = Known(actor);
   if (known == nullptr) return;
   known->SetAttribute(attributeId, value);
-  m_journal.Line({}, "actor attr", known->GetID(), attributeId, value);
+  if (m_journal.Recorder().Tracing("attr"))
+    m_journal.Line({}, "actor attr", known->GetID(), attributeId, value);
 }
 
 void CActorMgr::Cast(CActor* caster, int skillId, CActor* target, int groupId, int castMs) {

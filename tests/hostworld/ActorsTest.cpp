@@ -12,6 +12,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
 using worldtest::Service;
 using worldtest::WorldTest;
 
@@ -159,6 +161,17 @@ TEST_F(ActorsTest, AttributesAreSetThroughTheManager) {
   EXPECT_EQ(wolf->GetAttribute(104, 0), 450);
   EXPECT_EQ(Actors()->FindActor(kOtherPet)->GetAttribute(kActorAttrOwnerActorId, 0), 3001);
   EXPECT_THAT(Lines(), Contains("actor attr 2001 104 450"));
+}
+
+TEST_F(ActorsTest, AttributeLinesCanBeLeftOutOfTheTranscript) {
+  IActor* wolf = Actors()->FindActor(kWolf);
+  m_host.Recorder().SetTrace("attr", false);
+  Actors()->SetActorAttribute(wolf, 104, 450);
+  EXPECT_EQ(wolf->GetAttribute(104, 0), 450);
+  EXPECT_THAT(Lines(), Not(Contains(StartsWith("actor attr"))));
+  m_host.Recorder().SetTrace("attr", true);
+  Actors()->SetActorAttribute(wolf, 104, 300);
+  EXPECT_THAT(Lines(), Contains("actor attr 2001 104 300"));
 }
 
 TEST_F(ActorsTest, StatesRunEnterLeaveAndKeepTheirParameters) {
