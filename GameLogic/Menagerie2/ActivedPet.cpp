@@ -25,12 +25,10 @@
 #include "ResourceServices.h"
 #include "SharedTables.h"
 #include "SkillServices.h"
+#include "SystemEvents.h"
 
 namespace {
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr std::uint32_t kCategoryGame = 2600;
 constexpr std::uint32_t kCodeCombatTarget = 1805;
 constexpr std::uint32_t kCodeCastSkill = 1503;

@@ -12,12 +12,9 @@
 #include "PetResourceTables.h"
 #include "ScreenCoords.h"
 #include "ScriptArgs.h"
+#include "SystemEvents.h"
 
 namespace {
-
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 
 constexpr int kSkillBar = 52;
 constexpr int kSkillBarControls[] = {52, 53, 54};

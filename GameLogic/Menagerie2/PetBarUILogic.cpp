@@ -14,12 +14,10 @@
 #include "ModuleWide.h"
 #include "ScreenCoords.h"
 #include "ScriptArgs.h"
+#include "SystemEvents.h"
 
 namespace {
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr std::uint32_t kCategoryPetResult = 5200;
 constexpr std::uint32_t kCodePetBarAction = 26;
 

@@ -10,12 +10,9 @@
 #include "ItemServices.h"
 #include "PetResourceTables.h"
 #include "ScreenCoords.h"
+#include "SystemEvents.h"
 
 namespace {
-
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 
 constexpr std::int32_t kPortraitControlCode = 6;
 constexpr int kItemIconImage = 2;

@@ -3,12 +3,10 @@
 #include "Exports.h"
 #include "GameUI.h"
 #include "ModuleWide.h"
+#include "SystemEvents.h"
 
 namespace {
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr int kEveryControl = 0;
 
 }  // namespace

@@ -21,14 +21,12 @@
 #include "ResourceServices.h"
 #include "ScriptArgs.h"
 #include "ScriptEntry.h"
+#include "SystemEvents.h"
 
 using namespace petitemui;
 
 namespace {
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr std::uint32_t kCategoryItemUse = 3100;
 constexpr std::uint32_t kCodeUsableQuery = 5;
 constexpr std::uint32_t kCodeUsableAnswer = 6;

@@ -9,12 +9,10 @@
 #include "ISelectedPet.h"
 #include "ModuleWide.h"
 #include "SharedTables.h"
+#include "SystemEvents.h"
 #include "UIRecords.h"
 
 namespace {
-
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
 
 constexpr int kReminderRepeatSkill = 21515;
 // The learn request's third value: no position within the item's page.

@@ -13,12 +13,9 @@
 #include "PetSystemGlobals.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
+#include "SystemEvents.h"
 
 namespace {
-
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 
 constexpr int kReminderPetRemoved = 21528;
 constexpr int kReminderSkillLearned = 21516;

@@ -13,12 +13,9 @@
 #include "PetResourceTables.h"
 #include "PetSystemLogic.h"
 #include "ScreenCoords.h"
+#include "SystemEvents.h"
 
 namespace {
-
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 
 constexpr int kOwnSkillCells = 45;
 constexpr int kOwnBandCells = 46;

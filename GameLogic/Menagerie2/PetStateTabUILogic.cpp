@@ -19,14 +19,12 @@
 #include "ModuleWide.h"
 #include "PetStateTabShared.h"
 #include "ResourceServices.h"
+#include "SystemEvents.h"
 
 namespace {
 
 using statetab::PetStateOf;
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr std::uint32_t kCategoryItemMove = 3000;
 constexpr std::uint32_t kCodeDeferredMove = 2;
 constexpr std::uint32_t kCategorySummonNotice = 2900;

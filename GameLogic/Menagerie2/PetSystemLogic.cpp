@@ -15,12 +15,10 @@
 #include "ResourceServices.h"
 #include "SharedTables.h"
 #include "SkillServices.h"
+#include "SystemEvents.h"
 
 namespace {
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr std::uint32_t kCategoryGame = 2600;
 constexpr std::uint32_t kCodeHostNotice = 1135;
 constexpr std::uint32_t kCodeTemporaryRecall = 1207;

@@ -3,12 +3,10 @@
 #include <limits>
 
 #include "Exports.h"
+#include "SystemEvents.h"
 
 namespace {
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr std::uint32_t kCategoryGame = 2600;
 constexpr std::uint32_t kCodeUICommand = 1301;
 constexpr std::uint32_t kCategoryClose = 3500;

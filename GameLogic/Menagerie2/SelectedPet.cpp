@@ -15,12 +15,10 @@
 #include "PetResourceTables.h"
 #include "ResourceServices.h"
 #include "ScriptArgs.h"
+#include "SystemEvents.h"
 
 namespace {
 
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
-constexpr std::uint32_t kCodeStop = 4;
 constexpr std::uint32_t kCategoryScene = 4700;
 constexpr std::uint32_t kCodeSceneLeft = 2;
 

@@ -7,12 +7,10 @@
 #include "ISelectedPet.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
+#include "SystemEvents.h"
 #include "UIRecords.h"
 
 namespace {
-
-constexpr std::uint32_t kCategorySystem = 2;
-constexpr std::uint32_t kCodeStart = 1;
 
 constexpr int kReminderBagFull = 21527;
 constexpr int kPetBagContainer = 10;
