@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzBodies.h"
+#include "FuzzHost.h"
 #include "HostService.h"
 #include "IPetPackLogic.h"
 #include "ModuleHost.h"
@@ -25,9 +25,9 @@
 
 namespace {
 
-using fuzzbodies::Body;
-using fuzzbodies::Broken;
-using fuzzbodies::Reply;
+using fuzzhost::Body;
+using fuzzhost::Broken;
+using fuzzhost::Reply;
 
 // The functions a script may call.
 const char* const kFunctions[] = {
@@ -91,11 +91,7 @@ PetRecord Record(CReader& in) {
 class CHarness {
  public:
   CHarness() {
-    std::string error;
-    if (!m_host.World().Loaded() || !m_host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) Broken();
-    m_host.CreateLibraryModules();
-    m_host.Recorder().SetTranscript(nullptr, false);
-    m_host.Start();
+    fuzzhost::StartQuietly(m_host);
     ListStartPets();
   }
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzBodies.h"
+#include "FuzzHost.h"
 #include "HostService.h"
 #include "IPet.h"
 #include "IPetPackLogic.h"
@@ -29,9 +29,9 @@
 
 namespace {
 
-using fuzzbodies::Body;
-using fuzzbodies::Broken;
-using fuzzbodies::Reply;
+using fuzzhost::Body;
+using fuzzhost::Broken;
+using fuzzhost::Reply;
 
 constexpr int kPetTypes[] = {21100001, 21100002, 21300001};
 constexpr std::uint32_t kPetActor = 5001;
@@ -39,11 +39,7 @@ constexpr std::uint32_t kPetActor = 5001;
 class CHarness {
  public:
   CHarness() {
-    std::string error;
-    if (!m_host.World().Loaded() || !m_host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) Broken();
-    m_host.CreateLibraryModules();
-    m_host.Recorder().SetTranscript(nullptr, false);
-    m_host.Start();
+    fuzzhost::StartQuietly(m_host);
     m_bag =
         ServiceFromModule<IPetPackLogic>(m_host.Registry().FindModule("Menagerie2.PetPackLogic"));
     if (m_bag == nullptr) Broken();

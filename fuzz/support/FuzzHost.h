@@ -1,21 +1,33 @@
 // What the fuzz drivers of the real module library share: the trap for a
-// driver that lost its footing, and the server's message-8 body around one
-// record.
+// driver that lost its footing, the quiet start of the host with the library,
+// and the server's message-8 body around one record.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "ModuleHost.h"
 #include "PetProtocolMessages.h"
 
-namespace fuzzbodies {
+namespace fuzzhost {
 
 // A driver whose fixed set-up did not take (a library not loaded, its start
 // pets not listed) would fuzz nothing: it stops at once.
 [[noreturn]] inline void Broken() { __builtin_trap(); }
+
+// Loads the library into the host, makes every module it exports and starts
+// them, with no transcript: nothing reads one, and building it costs time.
+inline void StartQuietly(host::CModuleHost& host) {
+  std::string error;
+  if (!host.World().Loaded() || !host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) Broken();
+  host.CreateLibraryModules();
+  host.Recorder().SetTranscript(nullptr, false);
+  host.Start();
+}
 
 using Body = std::vector<std::uint8_t>;
 
@@ -32,4 +44,4 @@ inline Body Reply(std::uint8_t recordType, const void* payload, std::size_t size
   return body;
 }
 
-}  // namespace fuzzbodies
+}  // namespace fuzzhost
