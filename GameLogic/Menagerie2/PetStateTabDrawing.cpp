@@ -298,28 +298,27 @@ void CPetStateTabUILogic::DrawControl(const std::int32_t* info, IUIControl* cont
   }
 }
 
+void CPetStateTabUILogic::StopStarRise() {
+  m_pEffectMgr->Stop(m_nStarRisePlayId);
+  m_nStarRisePlayId = -1;
+  m_pStarRiseEffect = nullptr;
+}
+
 // A rise of the count plays the effect once (a running one is replaced); the
 // effect follows the control until it ends. The first draw only records.
 void CPetStateTabUILogic::DrawStarRise(int stars, int cx, int cy) {
   if (m_pEffectMgr == nullptr) return;
   if (m_nLastStarCount != -1 && stars > m_nLastStarCount) {
-    if (m_nStarRisePlayId != -1) {
-      m_pEffectMgr->Stop(m_nStarRisePlayId);
-      m_nStarRisePlayId = -1;
-      m_pStarRiseEffect = nullptr;
-    }
+    if (m_nStarRisePlayId != -1) StopStarRise();
     m_pStarRiseEffect = m_pEffectMgr->CreateEffect(TEXT(StateStarRiseEffect), 0, 2, 0.0f, 0, 100);
     if (m_pStarRiseEffect != nullptr)
       m_nStarRisePlayId = m_pEffectMgr->Play(m_pStarRiseEffect, cx, cy, 1);
   }
   if (m_nStarRisePlayId != -1) {
-    if (m_pStarRiseEffect != nullptr && m_pStarRiseEffect->IsFinished()) {
-      m_pEffectMgr->Stop(m_nStarRisePlayId);
-      m_nStarRisePlayId = -1;
-      m_pStarRiseEffect = nullptr;
-    } else {
+    if (m_pStarRiseEffect != nullptr && m_pStarRiseEffect->IsFinished())
+      StopStarRise();
+    else
       m_pEffectMgr->Move(m_nStarRisePlayId, cx, cy);
-    }
   }
   m_nLastStarCount = stars;
 }

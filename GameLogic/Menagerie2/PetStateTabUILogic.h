@@ -171,6 +171,7 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   // The viewed pet of the pet-system module, or null.
   static IPet* ViewedPet();
   void DrawStarRise(int stars, int cx, int cy);
+  void StopStarRise();  // with the effect manager, while the rise effect plays
   void DrawModel(IPet* pet, IUIControl* control, int angle, bool animated);
   void RenderAnimatedModel(IAvatar* avatar);
   std::int16_t AptitudeScale();
