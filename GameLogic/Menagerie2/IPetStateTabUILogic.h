@@ -44,6 +44,10 @@ class IPetStateTabUILogic : public IModule {
   // The result of the summon (recall) request; 0 when none was sent.
   virtual int SummonPet() = 0;
   virtual int RecallPet() = 0;
+  // The server's answer to a point check names no pet: each answer ends the
+  // oldest check still waiting and gets its bag index, -1 when none waits or
+  // that pet has left the index since.
+  virtual int TakePointCheckAnswerIndex() = 0;
 
   virtual ~IPetStateTabUILogic() = default;
 };

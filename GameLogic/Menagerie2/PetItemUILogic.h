@@ -225,7 +225,8 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
 
   // Option results (PetItemUIResults.cpp).
   void StoreRecord(const PetRecord& record);
-  void ReloadSelectedPet(bool fullPools);
+  IPet* PetNamedBy(const PetRecord& record) const;
+  void ReloadNamedPet(const PetRecord& record, bool fullPools);
   void RefreshCapped(int reminder, const PetRecord& record);
   void FireUIEvent76();
   void ShowReminder(int number);

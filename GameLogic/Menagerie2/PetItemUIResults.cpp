@@ -76,10 +76,17 @@ void CPetItemUILogic::ShowFailure(int code) {
   ShowReminder(code);
 }
 
-// Reloads the selected pet from its record. Full pools take the new maxima;
-// otherwise each pool keeps its value when that is below the new maximum.
-void CPetItemUILogic::ReloadSelectedPet(bool fullPools) {
-  IPet* pet = SelectedPet();
+// The bag's pet at the index the record names: a result is written to that
+// pet only, whichever pet the window shows meanwhile.
+IPet* CPetItemUILogic::PetNamedBy(const PetRecord& record) const {
+  return m_pPetPack != nullptr ? m_pPetPack->GetPet(record.bagIndex, 0) : nullptr;
+}
+
+// Reloads the pet the record names from its record. Full pools take the new
+// maxima; otherwise each pool keeps its value when that is below the new
+// maximum.
+void CPetItemUILogic::ReloadNamedPet(const PetRecord& record, bool fullPools) {
+  IPet* pet = PetNamedBy(record);
   if (pet == nullptr) return;
   const int pool104 = pet->GetAttr(kAttrLivePool104);
   const int pool105 = pet->GetAttr(kAttrLivePool105);
@@ -89,8 +96,8 @@ void CPetItemUILogic::ReloadSelectedPet(bool fullPools) {
   pet->SetAttr(kAttrLivePool104, fullPools ? max104 : std::min(pool104, max104));
   pet->SetAttr(kAttrLivePool105, fullPools ? max105 : std::min(pool105, max105));
   if (fullPools && m_pPetPack != nullptr) {
-    if (const PetRecord* record = pet->GetPetRecord())
-      m_pPetPack->UpdatePetSkillGrid(pet->GetBagIndex(), record->data.skillGrid, 0, 0);
+    if (const PetRecord* stored = pet->GetPetRecord())
+      m_pPetPack->UpdatePetSkillGrid(pet->GetBagIndex(), stored->data.skillGrid, 0, 0);
   }
   FireUIEvent76();
 }
@@ -98,16 +105,16 @@ void CPetItemUILogic::ReloadSelectedPet(bool fullPools) {
 void CPetItemUILogic::RefreshCapped(int reminder, const PetRecord& record) {
   ClearPendingItem();
   StoreRecord(record);
-  ReloadSelectedPet(false);
+  ReloadNamedPet(record, false);
   ShowReminder(reminder);
 }
 
-// The aptitude changes of the new record against the selected pet's record
-// as it is now, in the order life, strength, spirit, wisdom (attributes 1,
-// 3, 2, 4). Differences are taken in 64 bits: two 32-bit aptitudes cannot
-// overflow them.
+// The aptitude changes of the new record against the record of the pet it
+// names as that is now, in the order life, strength, spirit, wisdom
+// (attributes 1, 3, 2, 4). Differences are taken in 64 bits: two 32-bit
+// aptitudes cannot overflow them.
 void CPetItemUILogic::ShowAptitudeNotice(const PetRecord& record) {
-  IPet* pet = SelectedPet();
+  IPet* pet = PetNamedBy(record);
   const PetRecord* now = pet != nullptr ? pet->GetPetRecord() : nullptr;
   if (m_pGameUI == nullptr || now == nullptr) return;
   long long change[4];
@@ -126,7 +133,7 @@ void CPetItemUILogic::ShowAptitudeNotice(const PetRecord& record) {
 void CPetItemUILogic::OnOption2Ok(PetRecord record) {
   ClearPendingItem();
   StoreRecord(record);
-  ReloadSelectedPet(true);
+  ReloadNamedPet(record, true);
   ShowReminder(kReminderWashed);
 }
 
@@ -158,8 +165,9 @@ void CPetItemUILogic::OnOption17Ok(PetRecord record) {
 }
 
 // The skill grid changed its cell types: the new type of the chosen cell is
-// shown, and the new grid written (with its changes shown); the record
-// itself is not stored.
+// shown, and the new grid written onto the pet the record names (with its
+// changes against that pet's own cells shown); the record itself is not
+// stored.
 void CPetItemUILogic::OnOption18Ok(PetRecord record) {
   ClearPendingItem();
   if (m_pSkillTab != nullptr) {
@@ -171,8 +179,8 @@ void CPetItemUILogic::OnOption18Ok(PetRecord record) {
                                       type);
     }
   }
-  IPet* pet = SelectedPet();
-  if (pet != nullptr && pet->GetPetRecord() != nullptr && m_pPetPack != nullptr)
+  IPet* pet = PetNamedBy(record);
+  if (pet != nullptr && pet->GetPetRecord() != nullptr)
     m_pPetPack->UpdatePetSkillGrid(pet->GetBagIndex(), record.data.skillGrid, 1, 0);
 }
 
@@ -225,16 +233,18 @@ void CPetItemUILogic::OnPetLifeChanged(PetLifeUpdate update) {
   FireUIEvent76();
 }
 
+// The answer names the pet of the oldest check still waiting for one, not
+// the pet checked last: another check may have gone out meanwhile.
 void CPetItemUILogic::OnAttrPointCheckResult(int resultCode) {
   IModuleRegistry* registry = Registry();
   auto* stateTab = registry != nullptr
                        ? ServiceFromModule<IPetStateTabUILogic>(
                              registry->FindModule(menagerie2::kKeyPetStateTabUILogic))
                        : nullptr;
-  if (m_pRemindSystem == nullptr || m_pGameUI == nullptr || stateTab == nullptr ||
-      m_pPetPack == nullptr)
-    return;
-  IPet* pet = m_pPetPack->GetPet(stateTab->GetCheckedPetIndex(), 0);
+  if (stateTab == nullptr) return;
+  const int checkedIndex = stateTab->TakePointCheckAnswerIndex();
+  if (m_pRemindSystem == nullptr || m_pGameUI == nullptr || m_pPetPack == nullptr) return;
+  IPet* pet = m_pPetPack->GetPet(checkedIndex, 0);
   if (pet == nullptr) return;
   const char* format = resultCode == kCodePointCheckClean   ? kPointCheckClean
                        : resultCode == kCodePointCheckFixed ? kPointCheckFixed

@@ -126,14 +126,17 @@ void CPetStateTabUILogic::OnConfirmPoints() {
   pet->ClearPendingPoints();
 }
 
-// The item-use logic reads the index when the answer comes, so it is kept
-// also when the request did not go out.
+// The index is kept also when the request did not go out; only a check that
+// went out waits for an answer, which then names its pet. While the server
+// leaves a full room of checks unanswered, no further one is sent.
 void CPetStateTabUILogic::OnCheckPoints() {
   IPetListProtocolHandler* requests = ListRequests();
   IPet* pet = SelectedPet();
   if (requests == nullptr || pet == nullptr) return;
+  if (m_PointChecksAwaited.size() >= kPointChecksAwaitedRoom) return;
   const int bagIndex = pet->GetBagIndex();
-  static_cast<void>(requests->RequestCheckAttrPoints(bagIndex));
+  if (requests->RequestCheckAttrPoints(bagIndex) != 0)
+    m_PointChecksAwaited.push_back({bagIndex, pet->GetGUID()});
   SetCheckedPetIndex(bagIndex);
 }
 

@@ -217,6 +217,8 @@ int CPetStateTabUILogic::OnStop(CKernelEvent*) {
       pack->RemoveListener(static_cast<IPetSelectChangedEvent*>(this));
     if (m_pGameUI != nullptr) m_pGameUI->UnregisterModule(GetID());
   }
+  // No answer to a check of this session reaches the next one.
+  m_PointChecksAwaited.clear();
   ReleaseImages();
   return 0;
 }
@@ -240,6 +242,16 @@ void CPetStateTabUILogic::RemoveListener(IEvent* listener) {
 int CPetStateTabUILogic::GetCheckedPetIndex() { return m_nCheckedPetIndex; }
 
 void CPetStateTabUILogic::SetCheckedPetIndex(int index) { m_nCheckedPetIndex = index; }
+
+// Answers come in the order of the requests; an answer for a pet that has
+// left its index since (released, or another pet listed there) names none.
+int CPetStateTabUILogic::TakePointCheckAnswerIndex() {
+  if (m_PointChecksAwaited.empty()) return -1;
+  const PointCheck check = m_PointChecksAwaited.front();
+  m_PointChecksAwaited.pop_front();
+  IPet* pet = m_pPetPackLogic != nullptr ? m_pPetPackLogic->GetPet(check.bagIndex, 0) : nullptr;
+  return pet != nullptr && pet->GetGUID() == check.petId ? check.bagIndex : -1;
+}
 
 void CPetStateTabUILogic::NotifyPetActive() {
   if (m_pGameUI != nullptr && m_bSuppressPetActive == 0)

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "IItemEvent.h"
@@ -77,6 +78,7 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   void SetPetState(int petIndex, std::uint8_t state) override;
   int SummonPet() override;
   int RecallPet() override;
+  int TakePointCheckAnswerIndex() override;
 
   // IEventPublisher: IPetStateChangedEvent listeners only.
   void AddListener(IEvent* listener, EventParam parameter) override;
@@ -227,4 +229,12 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   IModule* m_pUIEventPublisher = nullptr;
   CEventPublisherHelper<IPetStateChangedEvent> m_StateChangedPublisher;
   int m_nCheckedPetIndex = -1;
+  // The point checks sent and not yet answered, oldest first: the pet's bag
+  // index and id at the request.
+  struct PointCheck {
+    int bagIndex;
+    std::uint64_t petId;
+  };
+  static constexpr std::size_t kPointChecksAwaitedRoom = 8;
+  std::deque<PointCheck> m_PointChecksAwaited;
 };

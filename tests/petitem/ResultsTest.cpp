@@ -60,6 +60,12 @@ std::string NoChangeNotice() {
   return Notice(Format(TEXT(ItemAptitudeUnchanged), 0LL, 0LL, 0LL, 0LL));
 }
 
+// The reminder of a grid that gained Guard in a cell that was empty.
+constexpr char kGuardLearned[] =
+    "21516 ch=14 "
+    "\xb3\xe8\xce\xef\xd1\xa7\xbb\xe1\xc1\xcb\xd0\xc2\xbc\xbc\xc4\xdc\xa3\xba"
+    "Guard";
+
 std::string Formatted(int number, const char* text) {
   return std::to_string(number) + " ch=14 " + Format(TEXT(ItemResultFormat), text);
 }
@@ -181,11 +187,7 @@ const ResultCase kCases[] = {
      },
      Option(18), "fixture_SelectGrid(2, 1)",
      [] {
-       return ResultExpect{{Formatted(21571, TEXT(ItemCellTypeSupport)),
-                            "21516 ch=14 "
-                            "\xb3\xe8\xce\xef\xd1\xa7\xbb\xe1\xc1\xcb\xd0\xc2\xbc\xbc\xc4\xdc"
-                            "\xa3\xba"
-                            "Guard"}};
+       return ResultExpect{{Formatted(21571, TEXT(ItemCellTypeSupport)), kGuardLearned}};
      }},
     {"Option19Stores", LevelUp, Option(19), "",
      [] {
@@ -321,16 +323,108 @@ INSTANTIATE_TEST_SUITE_P(Counts, StrengthenGrades,
                                            std::make_pair(9, TEXT(ItemGradeHigh))));
 
 // The point check's second answer cannot arrive from the server (message
-// 8's result is 16 bits wide): the module's own operation is called.
+// 8's result is 16 bits wide): the module's own operation is called. Each
+// call is looked at on its own: code 221597 shows the mended-points text, any
+// other code nothing.
 TEST_F(PetItemHostTest, APointCheckThatMendedThePointsSaysSo) {
   ASSERT_EQ(Lua("fixture_CheckPet(0)"), "");
   auto* results =
       ServiceFromModule<IPetListPetOptionProtocolHandlerEvent>(Find("Menagerie2.PetItemUILogic"));
   ASSERT_NE(results, nullptr);
   results->OnAttrPointCheckResult(221597);
-  results->OnAttrPointCheckResult(21597);
   EXPECT_THAT(Take().dialogs, ElementsAreArray({std::string("notice ") + kConfirmTitle + " | " +
                                                 Format(kPointCheckFixed, "Sparky", 12)}));
+  results->OnAttrPointCheckResult(21597);
+  EXPECT_THAT(Take().dialogs, ElementsAreArray(Lines{}));
+}
+
+// A result whose record names pet 1 while pet 0 is selected: it is written
+// onto pet 1 and read against pet 1's own record; pet 0 stays as it was.
+// Pet 0 knows Howl in its first cell and has a spirit aptitude of 100; pet 1
+// knows nothing, with every aptitude 0. Both pets' actors hold their live
+// pools, one below its maximum and one above it.
+class ResultForAnotherPet : public PetItemHostTest {
+ protected:
+  void SetUp() override {
+    PetItemHostTest::SetUp();
+    if (HasFatalFailure()) return;
+    RelistPet0([](PetRecord& r) {
+      r.data.skillGrid.count = 1;
+      r.data.skillGrid.cells[0] = SkillGridCell{0, 8, kSkillCellLearned, kSkillHowl};
+      r.data.primary[2].aptitude = 100;
+    });
+    ASSERT_EQ(Lua("host.actor{id = 2001, attrs = {[104] = 7, [105] = 1000000}}"), "");
+    ASSERT_EQ(Lua("host.actor{id = 2002, attrs = {[104] = 7, [105] = 1000000}}"), "");
+    auto* actors = ServiceFromModule<IActorMgr>(Find(kServiceKeyActorMgr));
+    Pet(0)->AttachActor(actors->FindActor(2001));
+    Pet(1)->AttachActor(actors->FindActor(2002));
+    Take();
+  }
+  void Receive(int subCommand, const PetRecord& record) {
+    const bagtest::Body body = OptionMessage(subCommand, 1, record);
+    m_host.Dispatch(2700, kPetMsgReply, 0, reinterpret_cast<EventParam>(body.data()),
+                    static_cast<EventParam>(body.size()));
+  }
+  PetRecord Pet1Record() { return *Pet(1)->GetPetRecord(); }
+  std::uint32_t FirstSkillOf(int index) {
+    return Pet(index)->GetPetRecord()->data.skillGrid.cells[0].skillId;
+  }
+  bool PoolsFull(int index) {
+    IPet* pet = Pet(index);
+    return pet->GetAttr(kAttrLivePool104) == pet->GetAttr(kAttrLivePoolMax104) &&
+           pet->GetAttr(kAttrLivePool105) == pet->GetAttr(kAttrLivePoolMax105);
+  }
+};
+
+TEST_F(ResultForAnotherPet, Option18WritesTheGridOntoThatPetAndNamesItsOwnChanges) {
+  PetRecord record = Pet1Record();
+  record.data.skillGrid.count = 1;
+  record.data.skillGrid.cells[0] = SkillGridCell{0, 10, kSkillCellLearned, kSkillGuard};
+  Receive(18, record);
+  // Learned, not "Howl replaced": pet 1's first cell was empty.
+  EXPECT_THAT(Take().reminders, ElementsAreArray({kGuardLearned}));
+  EXPECT_EQ(FirstSkillOf(1), kSkillGuard);
+  EXPECT_EQ(FirstSkillOf(0), kSkillHowl);
+}
+
+TEST_F(ResultForAnotherPet, Option16ComparesWithThatPetsOwnRecord) {
+  PetRecord record = Pet1Record();
+  record.data.primary[2].aptitude += 12;
+  Receive(16, record);
+  const Seen seen = Take();
+  EXPECT_THAT(seen.dialogs,
+              ElementsAreArray({Notice(Format(TEXT(ItemAptitudeChanged), 0LL, 12LL, 0LL, 0LL))}));
+  EXPECT_THAT(seen.reminders, ElementsAreArray({"21562"}));
+}
+
+TEST_F(ResultForAnotherPet, Option2FillsThatPetsPoolsOnly) {
+  Receive(2, Pet1Record());
+  EXPECT_TRUE(PoolsFull(1));
+  EXPECT_FALSE(PoolsFull(0));
+  EXPECT_EQ(Pet(0)->GetAttr(kAttrLivePool104), 7);
+}
+
+// A record for an index that holds no pet reloads nothing, shows no
+// aptitude notice and writes no grid; the result's reminder still shows.
+TEST_F(ResultForAnotherPet, ARecordForAnEmptyIndexWritesNothing) {
+  PetRecord record = Pet1Record();
+  record.bagIndex = 3;
+  record.data.primary[2].aptitude = 500;
+  record.data.skillGrid.cells[0] = SkillGridCell{0, 10, kSkillCellLearned, kSkillGuard};
+  const struct {
+    int subCommand;
+    Lines reminders;
+  } rows[] = {{2, {"21511"}}, {14, {"21560"}}, {16, {"21562"}}, {18, {}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.subCommand);
+    Receive(row.subCommand, record);
+    const Seen seen = Take();
+    EXPECT_THAT(seen.reminders, ElementsAreArray(row.reminders));
+    EXPECT_THAT(seen.dialogs, ElementsAreArray(Lines{}));
+    EXPECT_THAT(seen.uievents, ElementsAreArray(Lines{}));
+    EXPECT_FALSE(PoolsFull(0));
+    EXPECT_EQ(FirstSkillOf(0), kSkillHowl);
+  }
 }
 
 TEST_F(PetItemHostTest, ALifeChangeIsWrittenIntoThePetsRecord) {
