@@ -108,6 +108,15 @@ TEST_F(PointCheckTest, AnAnswerForAPetThatLeftItsIndexShowsNothing) {
   EXPECT_THAT(Seen(), ElementsAre("send 8 28", Notice("Blaze", 30)));
 }
 
+// The same pets listed again are still the pets the checks were sent for.
+TEST_F(PointCheckTest, ARepeatedListingKeepsTheChecksWaiting) {
+  Check();
+  EXPECT_THAT(Seen(), ElementsAre("send 8 28"));
+  ListThreePets();
+  Answer();
+  EXPECT_THAT(Seen(), ElementsAre(Notice("Wolfy", 12)));
+}
+
 TEST_F(PointCheckTest, AStopEndsTheChecksOfTheSession) {
   Check();
   m_host.Stop();
