@@ -1,8 +1,9 @@
 // CPetItemUILogic, part 3: the server's pet-option results. A result ends
 // the pending item, stores the pet's new record in the pet bag, reloads the
-// selected pet where its values changed, and shows the result's reminder;
-// a failure shows the server's result code as the reminder. The life change
-// and the attribute-point check touch no pending item.
+// pet the record names where its values changed (not the selected pet, which
+// may be another by then), and shows the result's reminder; a failure shows
+// the server's result code as the reminder. The life change and the
+// attribute-point check touch no pending item.
 #include <algorithm>
 #include <cstdint>
 
