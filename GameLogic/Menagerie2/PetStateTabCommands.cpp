@@ -127,16 +127,18 @@ void CPetStateTabUILogic::OnConfirmPoints() {
 }
 
 // The index is kept also when the request did not go out; only a check that
-// went out waits for an answer, which then names its pet. While the server
-// leaves a full room of checks unanswered, no further one is sent.
+// went out waits for an answer, which then names its pet. A server that
+// leaves a full room of checks unanswered loses the oldest wait, so lost
+// answers never stop the player from checking again.
 void CPetStateTabUILogic::OnCheckPoints() {
   IPetListProtocolHandler* requests = ListRequests();
   IPet* pet = SelectedPet();
   if (requests == nullptr || pet == nullptr) return;
-  if (m_PointChecksAwaited.size() >= kPointChecksAwaitedRoom) return;
   const int bagIndex = pet->GetBagIndex();
-  if (requests->RequestCheckAttrPoints(bagIndex) != 0)
+  if (requests->RequestCheckAttrPoints(bagIndex) != 0) {
+    if (m_PointChecksAwaited.size() >= kPointChecksAwaitedRoom) m_PointChecksAwaited.pop_front();
     m_PointChecksAwaited.push_back({bagIndex, pet->GetGUID()});
+  }
   SetCheckedPetIndex(bagIndex);
 }
 

@@ -127,21 +127,21 @@ TEST_F(PointCheckTest, AStopEndsTheChecksOfTheSession) {
   EXPECT_THAT(Seen(), IsEmpty());
 }
 
-// While the server leaves eight checks unanswered, a further one is not
-// sent; every answer still names its own check's pet.
+// At most eight checks wait: a ninth still goes out and the oldest wait is
+// dropped, so the eight answers that follow name the eight newest checks.
 TEST_F(PointCheckTest, UnansweredChecksAreBounded) {
   for (int i = 0; i < 8; ++i) Check();
   Select(1);
   Check();
-  EXPECT_EQ(Seen(), Log(8, "send 8 28"));
-  Answer();
-  EXPECT_THAT(Seen(), ElementsAre(Notice("Wolfy", 12)));
-  Check();
-  EXPECT_THAT(Seen(), ElementsAre("send 8 2801"));
+  Log sent(8, "send 8 28");
+  sent.push_back("send 8 2801");
+  EXPECT_EQ(Seen(), sent);
   for (int i = 0; i < 7; ++i) Answer();
-  Seen();
+  EXPECT_EQ(Seen(), Log(7, Notice("Wolfy", 12)));
   Answer();
   EXPECT_THAT(Seen(), ElementsAre(Notice("Ember", 45)));
+  Answer();
+  EXPECT_THAT(Seen(), IsEmpty());
 }
 
 }  // namespace
