@@ -237,10 +237,13 @@ TEST_F(OwnActorSelected, ACastAtThePetsActorGoesOutWithoutATarget) {
 TEST_F(OwnActorSelected, TheActiveAIPassesOverThePet) {
   SelectThePet();
   World().SetSelectedTargetID(0);
+  Put(kPetActor, 1100, 1000);  // at ring 1's last probe
   m_pet->SetAIModeActive();
+  m_host.Recorder().SetTrace("probe", true);
   Take();
   Frame(10);
   const Lines lines = Take();
+  EXPECT_THAT(lines, Contains("probe 360 90 5001"));
   EXPECT_THAT(lines, Not(Contains("actor face 5001 5001")));
   EXPECT_THAT(lines, Contains("actor face 5001 2001"));
   EXPECT_THAT(Only(lines, {"fire"}), ElementsAre("fire 2600 1503 34100000 ptr 0 0"));
