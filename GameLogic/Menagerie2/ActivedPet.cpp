@@ -89,6 +89,28 @@ bool IsOffensiveRow(const SkillRecord* row) {
 
 bool IsOwnSkillType(const SkillRecord* row) { return row->skillType >= 0 && row->skillType <= 2; }
 
+// An engagement the hero reported longer ago than this is over: it names no
+// target, however near the hero's attack note lies to it.
+constexpr std::uint32_t kRecentEngagementMs = 5000;
+
+// The hero's recently engaged actor, or null once the engagement is older
+// than the window by the current time. The tick counter wraps: the age is an
+// unsigned difference, so an engagement "after now" (a clock set back) reads
+// as old.
+IActor* RecentEngagedTarget() {
+  const auto engagedAt = static_cast<std::uint32_t>(ParamTable::Get(kParamEngagedTime));
+  const std::uint32_t age = static_cast<std::uint32_t>(GetTickCount()) - engagedAt;
+  if (age > kRecentEngagementMs) return nullptr;
+  return FindRecentTargetActor();
+}
+
+// What the AI knows of the hero's fight belongs to one session.
+void ForgetHerosFight() {
+  for (const ParamKey key :
+       {kParamEngagedActorID, kParamEngagedTime, kParamHeroAttackSkill, kParamHeroAttackTime})
+    ParamTable::Set(key, -1);
+}
+
 }  // namespace
 
 int PetAIStepInterval(int frameRate) {
@@ -185,6 +207,7 @@ int CActivedPet::OnStart(CKernelEvent*) {
 
 int CActivedPet::OnStop(CKernelEvent*) {
   if (m_pGameUI != nullptr) m_pGameUI->UnregisterModule(GetID());
+  ForgetHerosFight();
   return 0;
 }
 
@@ -444,6 +467,9 @@ void CActivedPet::StopAction() {
 
 int CActivedPet::CastSkill(int skill, IActor* target) {
   if (skill == 0) return 0;
+  // The pet's own actor is no target: the cast goes out without one, as for
+  // a selection that names nothing.
+  if (target != nullptr && target == PetActor()) target = nullptr;
   if (target != nullptr) {
     m_nTarget = target->GetID();
     FaceTarget(target);
@@ -571,6 +597,7 @@ int CActivedPet::RequestRecallIfFar() {
 
 int CActivedPet::IsValidTarget(IActor* actor) {
   if (actor == nullptr || m_pActorMgr == nullptr) return 0;
+  if (actor == PetActor()) return 0;  // the pet never fights itself
   if (!actor->IsAlive()) return 0;
   if (actor->GetActorType() == kActorTypeNeverTarget) return 0;
   if (m_pActorMgr->GetRelation(actor) != kActorRelationEnemy &&
@@ -598,7 +625,7 @@ IActor* CActivedPet::GetAssistTarget() {
   IActorStateMachine* heroStates = hero != nullptr ? hero->GetStateMachine() : nullptr;
   if (heroStates == nullptr || m_pSkillTable == nullptr) return nullptr;
   IActorState* cast = heroStates->GetState(kActorStateCast);
-  if (cast == nullptr || heroStates->IsInState(kActorStateApproach)) return FindRecentTargetActor();
+  if (cast == nullptr || heroStates->IsInState(kActorStateApproach)) return RecentEngagedTarget();
 
   const int skill = StateParam(cast, kStateParamSkillId);
   IActor* candidate = m_pActorMgr->FindActor(StateParam(cast, kStateParamTargetActorId));
@@ -610,7 +637,7 @@ IActor* CActivedPet::GetAssistTarget() {
   if (IsOffensiveRow(row)) {
     ParamTable::Set(kParamHeroAttackSkill, skill);
     ParamTable::Set(kParamHeroAttackTime, now);
-    candidate = FindRecentTargetActor();
+    candidate = RecentEngagedTarget();
   }
   if (candidate != nullptr) return candidate;
   if (m_pSkillEngine == nullptr || !IsOwnSkillType(row)) return nullptr;
@@ -622,7 +649,7 @@ IActor* CActivedPet::GetAssistTarget() {
   if (row->supportMark == 0) {
     ParamTable::Set(kParamHeroAttackSkill, skill);
     ParamTable::Set(kParamHeroAttackTime, now);
-    return FindRecentTargetActor();
+    return RecentEngagedTarget();
   }
   return nullptr;
 }

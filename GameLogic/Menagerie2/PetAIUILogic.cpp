@@ -110,18 +110,24 @@ void CPetAIUILogic::OnFollow() {
   if (m_pActivedPet != nullptr) m_pActivedPet->CommandFollow();
 }
 
+// A mode button speaks for the summoned pet: with none there is no pet whose
+// mode the server could set, so nothing is asked.
+bool CPetAIUILogic::HasSummonedPet() {
+  return m_pActivedPet != nullptr && m_pActivedPet->GetMainPet() != nullptr;
+}
+
 // The active mode has no mode text, so it shows no reminder.
 void CPetAIUILogic::OnSetAIModeActive() {
-  if (m_pActivedPet != nullptr) m_pActivedPet->SetAIModeActive();
+  if (HasSummonedPet()) m_pActivedPet->SetAIModeActive();
 }
 
 void CPetAIUILogic::OnSetAIModeDefensive() {
-  if (m_pActivedPet == nullptr) return;
+  if (!HasSummonedPet()) return;
   ShowModeReminder(m_pActivedPet->SetAIModeDefensive(), TEXT(PetAIModeDefensive));
 }
 
 void CPetAIUILogic::OnSetAIModePassive() {
-  if (m_pActivedPet == nullptr) return;
+  if (!HasSummonedPet()) return;
   ShowModeReminder(m_pActivedPet->SetAIModePassive(), TEXT(PetAIModePassive));
 }
 

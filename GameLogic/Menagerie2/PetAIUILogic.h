@@ -87,6 +87,7 @@ class CPetAIUILogic : public TModuleHelper<IPetAIUILogic>,
   bool FindBarSkill(int cell, BarSkill* out);
   void SkillClick(int cell);
   void SkillActivate(int cell);
+  bool HasSummonedPet();
   void ShowModeReminder(int result, const char* modeText);
 
   IRemindSystem* m_pRemindSystem = nullptr;

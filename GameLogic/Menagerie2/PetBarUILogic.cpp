@@ -194,7 +194,8 @@ int CPetBarUILogic::PlacePetAt(const ItemMoveRecord* move) {
     m_pRemindSystem->Remind(kReminderCellTaken, 0);
     return 1;
   }
-  if (move->targetCell < UsableCount())
+  // The cell takes a pet by the same rule that lights it during a drag.
+  if (IsBarSlotUsable(move->targetCell))
     return m_pRequests->RequestPutPetIntoBag(move->sourceContainer, 0, move->sourceCell,
                                              move->targetCell);
   IItemContainer* bar = manager->GetContainer(kBarContainer, 0);
@@ -232,6 +233,17 @@ int CPetBarUILogic::PlacePetInFreeCell(const std::int32_t* place) {
   if (m_pRemindSystem != nullptr && m_pPetSystem != nullptr)
     m_pRemindSystem->Remind(UsableCount() < 4 ? kReminderBarFullFew : kReminderBarFullMany, 0);
   return 0;
+}
+
+// The script names a bag cell: only a pet item in a cell of the bag is put
+// into the bar, as a drop from the bag would be.
+bool CPetBarUILogic::BagCellHoldsPet(int cell) {
+  IItemManager* manager = ManagerOf(m_pItemLogic);
+  IItemContainer* bag = manager != nullptr ? manager->GetContainer(kPlayerBag, 0) : nullptr;
+  if (bag == nullptr || cell < 0 || static_cast<std::uint32_t>(cell) >= bag->GetCapacity())
+    return false;
+  IItem* item = manager->GetItem(kPlayerBag, 0, cell);
+  return item != nullptr && item->GetKind() == kItemKindPet;
 }
 
 // ---------------------------------------------------------------------------
@@ -362,8 +374,8 @@ void CPetBarUILogic::OnItemDraw(const CellDrawEvent* e) {
   if (IItemRecord* record = item != nullptr ? item->GetRecord() : nullptr)
     record->DrawIcon(e, 0, 0, 0, 0, 0, 0);
   DrawPetState(*e);
-  if (m_pPetSystem != nullptr && m_pLockMask != nullptr && e->cell >= UsableCount() &&
-      e->cell >= kAlwaysUsableCells)
+  // Locked is what takes no pet: the rule of placing and of the highlight.
+  if (m_pPetSystem != nullptr && m_pLockMask != nullptr && !IsBarSlotUsable(e->cell))
     DrawCentred(m_pLockMask, *e, 0, 0, 0);
   DrawPetOverlays(*e);
   DrawSelection(*e);
@@ -445,7 +457,7 @@ int CPetBarUILogic::LuaDoLoadPet(lua_State* L) {
   int cell = 0;
   if (lua_gettop(L) != 1 || !lua_isnumber(L, 1) || !ReadScriptInt32(L, 1, &cell) || cell == -1)
     return 1;
-  if (m_pSingleton == nullptr) return 1;
+  if (m_pSingleton == nullptr || !m_pSingleton->BagCellHoldsPet(cell)) return 1;
   const std::int32_t place[4] = {kPlayerBag, cell, 0, 0};
   m_pSingleton->PlacePetInFreeCell(place);
   return 1;

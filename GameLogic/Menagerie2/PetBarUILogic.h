@@ -77,6 +77,7 @@ class CPetBarUILogic : public TModuleHelper<IPetBarUILogic>,
  private:
   int UsableCount();
   void ShowNoFreeCellReminder();
+  bool BagCellHoldsPet(int cell);
   void SummonOrRecall(int index, int action);
   void SummonStep(int index);
   void DrawCentred(IImage* image, const CellDrawEvent& e, int frame, int dx, int dy);

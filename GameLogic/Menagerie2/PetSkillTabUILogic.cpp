@@ -192,11 +192,19 @@ void CPetSkillTabUILogic::OnPetSelectChanged(IPet* pet) {
   if (m_pPetPack != nullptr) m_pPetPack->ClearSkillCells();
 }
 
+// A result names its pet by bag index: an index that holds no pet has no
+// cells to refresh and no skill change that could have used up the book.
+bool CPetSkillTabUILogic::HoldsPet(int bagIndex) {
+  return m_pPetPack != nullptr && m_pPetPack->GetPet(bagIndex, kPetKindOwn) != nullptr;
+}
+
 void CPetSkillTabUILogic::OnPetInfoChanged(int bagIndex, PetRecord record) {
+  if (!HoldsPet(bagIndex)) return;
   RefreshSkillGrids(bagIndex, record.data.skillGrid, 0);
 }
 
 void CPetSkillTabUILogic::OnPetSkillsChanged(int bagIndex, SkillGridBlock grid) {
+  if (!HoldsPet(bagIndex)) return;
   RefreshSkillGrids(bagIndex, grid, 1);
   IItemManager* manager = m_pItemLogic != nullptr ? m_pItemLogic->GetItemManager() : nullptr;
   if (IItemContainer* books =

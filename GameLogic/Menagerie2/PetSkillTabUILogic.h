@@ -84,6 +84,7 @@ class CPetSkillTabUILogic : public TModuleHelper<IPetSkillTabUILogic>,
   void OnPetSelectChanged(IPet* pet);
   void OnCellClick(const ItemCellEvent* e);
   void OnDrawCell(const CellDrawEvent* e);
+  bool HoldsPet(int bagIndex);
   void RefreshSkillGrids(int index, const SkillGridBlock& grid, int showChanges);
   void ResetSelections();
   IPet* SelectedPet();

@@ -189,6 +189,56 @@ TEST_F(DefensivePet, AttacksAtOnceWithinRangeAndReturnsDuringTheHearthstone) {
   EXPECT_THAT(lines, Not(Contains(HasSubstr("fire 2600 1503"))));
 }
 
+// The engagement names the hero's target for five seconds by the clock: an
+// engagement that old or older is over, whenever the hero's attack was.
+TEST_F(DefensivePet, AnEngagementOlderThanFiveSecondsIsNoTarget) {
+  const struct {
+    DWORD idleMs;  // the time that passes without a step, before a 10 ms frame
+    bool attacks;
+  } rows[] = {{0, true}, {4990, true}, {4991, false}, {600000, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.idleMs);
+    m_pet->ResetAI();
+    m_pet->SetAIModeDefensive();
+    Summon(1000, 1000);
+    Leave(kPetActor, 12);
+    HeroEngages(kGreyWolf);  // 200 east: in range, attacked at once
+    PlatformAdvanceTickCount(row.idleMs);
+    Frame(10);
+    const Lines lines = Take();
+    EXPECT_EQ(Count(lines, Cast(kWolfyBasic) + "ptr"), row.attacks ? 1 : 0);
+    EXPECT_EQ(Count(lines, "item behaviour 10 0 0 1"), row.attacks ? 1 : 0);
+  }
+}
+
+// The hero's fight belongs to its session: after a stop and a start the
+// pet takes no target from the engagement before, however recent.
+TEST_F(DefensivePet, NoEngagementSurvivesAStop) {
+  Summon(1000, 1000);
+  Leave(kPetActor, 12);
+  HeroEngages(kGreyWolf);
+  m_host.Stop();
+  m_host.Start();
+  List({{70000001,
+         0,
+         bagtest::kWolfCub,
+         1,
+         "Wolfy",
+         12,
+         {bagtest::kSkillBite, 0, bagtest::kSkillGuard}}});
+  Summon(1000, 1000);
+  Leave(kPetActor, 12);
+  Take();
+  Frame(10);
+  const Lines lines = Take();
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("fire 2600 1503"))));
+  EXPECT_THAT(lines, Not(Contains("item behaviour 10 0 0 1")));
+  // A new engagement in the new session is a target again.
+  HeroEngages(kGreyWolf);
+  Frame(10);
+  EXPECT_THAT(Take(), Contains(Cast(kWolfyBasic) + "ptr 0 0"));
+}
+
 // ---- Drops of the attack step ---------------------------------------------------
 
 struct Drop {

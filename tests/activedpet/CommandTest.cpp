@@ -1,6 +1,9 @@
 // The player's commands, AI modes and skill settings through the real
 // module: both command tables blocked or not, the recall of a far pet, the
 // mode setters and the automatic casting's flags.
+#include <functional>
+#include <limits>
+
 #include "SummonedPetHost.h"
 
 namespace petai {
@@ -164,6 +167,107 @@ TEST_F(Commands, TheHeroJumpsFarAndACommandAsksTheServerToRecallThePet) {
   const Lines lines = Take();
   EXPECT_THAT(Seen(lines), Contains(kRecall));
   EXPECT_THAT(lines, Contains("state 5001 enter 19 6 1001 60 0"));  // and it runs back
+}
+
+// ---- The pet's own actor -----------------------------------------------------------
+
+// The script selects the summoned pet itself; the pet's actor is made one
+// that the PK rules would let the hero attack. No command casts at the pet,
+// and it never faces itself: the cast goes out without a target, as for an
+// empty selection. Other selections stay as they were (the rows above).
+class OwnActorSelected : public Commands {
+ protected:
+  void SelectThePet() {
+    Ready(false, 0, false);
+    host::world::ActorDef def = PetActor()->Describe();
+    def.attackable = true;
+    PetActor()->Apply(def);
+    lua_State* L = m_host.Lua().State();
+    ASSERT_EQ(luaL_dostring(L, "lua_SetSelectMainPet()"), 0);
+    ASSERT_EQ(World().GetSelectedTargetID(), kPetActor);
+    Take();
+  }
+  static void ExpectNoCastAtThePet(const Lines& lines) {
+    EXPECT_THAT(lines, Not(Contains(HasSubstr(" ptr "))));
+    EXPECT_THAT(lines, Not(Contains("actor face 5001 5001")));
+  }
+};
+
+TEST_F(OwnActorSelected, NoCommandCastsAtThePet) {
+  const struct {
+    const char* name;
+    std::function<int(IActivedPet*)> command;
+    const char* cast;  // the cast line, without a target
+  } rows[] = {
+      {"attack", [](IActivedPet* pet) { return pet->CommandAttack(); },
+       "fire 2600 1503 34100000 0 0 0"},
+      {"a skill that needs a target", [](IActivedPet* pet) { return pet->CommandUseSkill(kBite); },
+       "fire 2600 1503 31000101 0 0 0"},
+      {"a skill without a target", [](IActivedPet* pet) { return pet->CommandUseSkill(kGuard); },
+       "fire 2600 1503 32000101 0 0 0"},
+      {"the selected target", [](IActivedPet* pet) { return pet->AttackSelectedTarget(); },
+       "fire 2600 1503 34100000 0 0 0"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SelectThePet();
+    row.command(m_pet);
+    const Lines lines = Take();
+    ExpectNoCastAtThePet(lines);
+    EXPECT_THAT(Only(lines, {"fire"}), ElementsAre(row.cast));
+    // The pet keeps no target of its own: the next attack step drops it.
+    Leave(kPetActor, 24);
+    Frame(400);
+    ExpectNoCastAtThePet(Take());
+  }
+}
+
+TEST_F(OwnActorSelected, ACastAtThePetsActorGoesOutWithoutATarget) {
+  SelectThePet();
+  EXPECT_EQ(m_pet->CastSkill(kBite, PetActor()), 1);
+  const Lines lines = Take();
+  ExpectNoCastAtThePet(lines);
+  EXPECT_THAT(Only(lines, {"fire"}), ElementsAre("fire 2600 1503 31000101 0 0 0"));
+  EXPECT_EQ(m_pet->IsValidTarget(PetActor()), 0);
+  EXPECT_EQ(m_pet->IsValidTarget(Actor(kGreyWolf)), 1);
+}
+
+// An Active pet whose own actor the PK rules call attackable passes over it
+// (ring 1 finds it first) and attacks the wolf of ring 2.
+TEST_F(OwnActorSelected, TheActiveAIPassesOverThePet) {
+  SelectThePet();
+  World().SetSelectedTargetID(0);
+  Put(kPetActor, 1100, 1000);  // at ring 1's last probe
+  m_pet->SetAIModeActive();
+  m_host.Recorder().SetTrace("probe", true);
+  Take();
+  Frame(10);
+  const Lines lines = Take();
+  EXPECT_THAT(lines, Contains("probe 360 90 5001"));
+  EXPECT_THAT(lines, Not(Contains("actor face 5001 5001")));
+  EXPECT_THAT(lines, Contains("actor face 5001 2001"));
+  EXPECT_THAT(Only(lines, {"fire"}), ElementsAre("fire 2600 1503 34100000 ptr 0 0"));
+}
+
+// ---- No skill -----------------------------------------------------------------------
+
+// Skill 0 or below names no skill: nothing reaches the host, and the
+// attack step after it still drops an attack without target at once, so the
+// untargeted-cast flag was left as it was (0).
+TEST_F(Commands, UseSkillWithoutASkillDoesNothing) {
+  for (const int skill : {0, -1, std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(skill);
+    Ready(false, 0, false);
+    m_pet->CommandAttack();  // nothing selected: Attack without target, flag 0
+    Enter(kPetActor, 24);    // a cast runs: a set flag would hold the attack
+    Take();
+    EXPECT_EQ(m_pet->CommandUseSkill(skill), 0);
+    EXPECT_THAT(Take(), IsEmpty());
+    Frame(400);
+    EXPECT_THAT(Take(), Contains("item behaviour 10 0 0 0"));
+    m_pet->ResetAI();
+    m_pet->SetAIModeDefensive();
+  }
 }
 
 // ---- AI modes ---------------------------------------------------------------------

@@ -324,6 +324,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {Int("strengthenCount", 3), Int("fruitUses", 2)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Count 9 is the last stage: the box reads no next stage even when the
+// table holds a row for stage 10, while count 8 does read the row of 9.
+TEST_F(SelectedPetTest, TheBoxOfTheLastStageReadsNoNextStageRow) {
+  ASSERT_EQ(Run("host.row(49, 10, {value = 77, next_value = 66})"), 0);
+  const struct {
+    int count;
+    int now;
+    int next;
+    int secondNext;
+  } rows[] = {{9, 45, 0, 0}, {8, 40, 45, 28}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.count);
+    PetRecord record = FixtureRecord(1);
+    record.data.strengthenCount = static_cast<std::uint8_t>(row.count);
+    ListRecords({record});
+    m_bag->SelectPetByIndex(1);
+    TakeFields();
+    ASSERT_EQ(Run("return lua_GetPetMessageBoxInfo(0, 0)"), 1);
+    const std::vector<Field> fields = TakeFields();
+    EXPECT_THAT(fields, ::testing::Contains(Int("boxCount", row.count)));
+    EXPECT_THAT(fields, ::testing::Contains(Int("boxValueNow", row.now)));
+    EXPECT_THAT(fields, ::testing::Contains(Int("boxValueNext", row.next)));
+    EXPECT_THAT(fields, ::testing::Contains(Int("boxSecondNext", row.secondNext)));
+  }
+}
+
 TEST_F(SelectedPetTest, WithoutAClassRowTheResourceValuesAreZero) {
   ASSERT_EQ(Run("host.row(41, 1, false)"), 0);
   SelectFixturePet();

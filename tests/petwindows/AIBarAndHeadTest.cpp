@@ -89,11 +89,12 @@ TEST_F(AIBarTest, TheButtonsCommandThePetAndTwoModesRemindOfTheChange) {
        true,
        {"pet SetAIModePassive", std::string("remind 21572 ch14 ") + kModeTextHead + kPassive}},
       {"1025 refused", &IPetAIUIEvent::OnSetAIModeDefensive, 0, true, {"pet SetAIModeDefensive"}},
-      {"1026 without a pet",
-       &IPetAIUIEvent::OnSetAIModePassive,
-       1,
-       false,
-       {"pet SetAIModePassive"}},
+      // No summoned pet: no mode is asked for, so no request goes out.
+      {"1024 without a pet", &IPetAIUIEvent::OnSetAIModeActive, 1, false, {}},
+      {"1025 without a pet", &IPetAIUIEvent::OnSetAIModeDefensive, 1, false, {}},
+      {"1026 without a pet", &IPetAIUIEvent::OnSetAIModePassive, 1, false, {}},
+      // The commands need no such test: without a pet they do nothing themselves.
+      {"1021 without a pet", &IPetAIUIEvent::OnAttack, 1, false, {"pet CommandAttack"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -271,6 +272,37 @@ class RealSummonedPetTest : public PetWindowsTest {
     Take();
   }
 };
+
+// UI commands 1024 to 1026 as the host raises them: before any pet is in
+// the world no mode request goes out; once Wolfy is there each one does.
+class RealAIButtonsTest : public PetWindowsTest {
+ protected:
+  bool UseActivedPetStandIn() const override { return false; }
+  void SetUp() override {
+    PetWindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    List({{70000001, 0, kWolfCub, kPetPresent, "Wolfy", 30, {kSkillBite}}});
+    Take();
+  }
+  Log Press(std::uint32_t code) {
+    m_host.Dispatch(2600, 1301, code);
+    return Take({"send", "remind"});
+  }
+};
+
+TEST_F(RealAIButtonsTest, ModeButtonsAskOnlyForASummonedPet) {
+  for (const std::uint32_t code : {1024u, 1025u, 1026u}) {
+    SCOPED_TRACE(code);
+    EXPECT_THAT(Press(code), IsEmpty());
+  }
+  Body enter = bagtest::EnterWorldMessage(0, 5001);
+  Receive(24, enter);
+  Take();
+  EXPECT_THAT(Press(1024), ElementsAre("send 8 1a02"));
+  EXPECT_THAT(Press(1025), ElementsAre("send 8 1a01", ::testing::StartsWith("remind 21572 ch14 ")));
+  // The body ends at its last non-zero byte: mode 0 reads "1a".
+  EXPECT_THAT(Press(1026), ElementsAre("send 8 1a", ::testing::StartsWith("remind 21572 ch14 ")));
+}
 
 TEST_F(RealSummonedPetTest, TheAIBarAndThePortraitFollowTheSummonedPet) {
   IActivedPet* summoned = ServiceFromModule<IActivedPet>(Find(menagerie2::kKeyActivedPet));

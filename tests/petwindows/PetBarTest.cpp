@@ -81,7 +81,11 @@ TEST_F(PetBarTest, DropsPutBagPetsIntoTheBarOrTakeBarPetsOut) {
       {"onto a taken cell", 5, -1, {1, 20}, {10, 1}, {"remind 21524 ch0"}},
       {"onto a locked cell, bar full, three cells", 3, 0, {1, 20}, {10, 3}, {"remind 21544 ch0"}},
       {"onto a locked cell, bar with room", 3, -1, {1, 20}, {10, 3}, {}},
-      {"byte 6 counts as six usable cells", 6, -1, {1, 20}, {10, 3}, {"send 8 0f01010003"}},
+      // A byte above five makes cells 3 and 4 unusable, as the drag highlight shows them:
+      // no request, and the reminder only for a full bar (21523: the byte reads above three).
+      {"byte 6 leaves cell 3 locked", 6, -1, {1, 20}, {10, 3}, {}},
+      {"byte 6 leaves cell 4 locked, bar full", 6, 0, {1, 20}, {10, 4}, {"remind 21523 ch0"}},
+      {"byte 6 onto the second view", 6, -1, {1, 20}, {51, 4}, {}},
       {"beyond the capacity, bar full, five cells", 5, 0, {1, 20}, {10, 7}, {"remind 21523 ch0"}},
       {"beyond the capacity, bar full, three cells", 3, 0, {1, 20}, {10, 5}, {"remind 21544 ch0"}},
       // Also a drop into the bag past its last cell shows the bar's reminder.
@@ -106,6 +110,31 @@ TEST_F(PetBarTest, DropsPutBagPetsIntoTheBarOrTakeBarPetsOut) {
     Take();
     Drop(row.source[0], row.source[1], row.target[0], row.target[1]);
     EXPECT_THAT(Outcome(), ElementsAreArray(row.expected));
+  }
+}
+
+// Placing follows IsBarSlotUsable cell by cell: cells 0 to 2 take a pet
+// whatever the hero's byte says, cells 3 and 4 only below a byte of 6.
+TEST_F(PetBarTest, PlacingTakesThePetWhereTheCellIsUsable) {
+  m_items->GetItemManager()->GetContainer(10, 0)->RemoveItem(2);  // cell 2 free too
+  for (const int byte : {-1, 0, 2, 3, 4, 5, 6, 127}) {
+    for (const int cell : {2, 3, 4}) {
+      SCOPED_TRACE(std::to_string(byte) + " cell " + std::to_string(cell));
+      Cells(byte);
+      Take();
+      ItemMoveRecord move{};
+      move.sourceContainer = 1;
+      move.sourceCell = 20;
+      move.targetContainer = 10;
+      move.targetCell = cell;
+      Bar()->PlacePetAt(&move);
+      const Log outcome = Outcome();
+      const bool sent = !outcome.empty() && outcome[0].rfind("send 8 0f0101000", 0) == 0;
+      EXPECT_EQ(sent, Bar()->IsBarSlotUsable(cell));
+      if (sent) {
+        EXPECT_THAT(outcome, ElementsAre("send 8 0f0101000" + std::to_string(cell)));
+      }
+    }
   }
 }
 
@@ -202,6 +231,16 @@ TEST_F(PetBarTest, LoadingABagPetTakesTheFirstFreeCell) {
       // Not within 32 bits: cut down it would be cell 20 again.
       {"lua_DoLoadPet(2^32 + 20)", 5, -1, {}},
       {"lua_DoLoadPet(0/0)", 5, -1, {}},
+      // Only a pet item of the bag goes into the bar: a wash potion, a collar,
+      // an empty cell and cells beyond the bag's 60 ask nothing.
+      {"lua_DoLoadPet(0)", 5, -1, {}},
+      {"lua_DoLoadPet(21)", 5, -1, {}},
+      {"lua_DoLoadPet(22)", 5, -1, {}},
+      {"lua_DoLoadPet(60)", 5, -1, {}},
+      {"lua_DoLoadPet(5200)", 5, -1, {}},
+      {"lua_DoLoadPet(-2)", 5, -1, {}},
+      // Not even the full-bar reminder: no pet was named.
+      {"lua_DoLoadPet(0)", 3, 0, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.call);
@@ -213,6 +252,20 @@ TEST_F(PetBarTest, LoadingABagPetTakesTheFirstFreeCell) {
     ASSERT_EQ(Run(row.call), "");
     EXPECT_THAT(Outcome(), ElementsAreArray(row.expected));
   }
+}
+
+// The bag's last cell is still inside it; a pet item counts by its kind,
+// not its type.
+TEST_F(PetBarTest, LoadingTakesAPetItemUpToTheBagsLastCell) {
+  Cells(5);
+  ASSERT_EQ(Run("host.item{container = 1, cell = 59, type = 21100002} "
+                "host.item{container = 1, cell = 58, type = 21100002, kind = 1}"),
+            "");
+  Take();
+  ASSERT_EQ(Run("lua_DoLoadPet(59)"), "");
+  EXPECT_THAT(Outcome(), ElementsAre("send 8 0f01021303"));
+  ASSERT_EQ(Run("lua_DoLoadPet(58)"), "");
+  EXPECT_THAT(Outcome(), IsEmpty());
 }
 
 TEST_F(PetBarTest, AFullBarRemindsByTheUsableCount) {
@@ -415,10 +468,11 @@ TEST_F(PetBarDrawTest, TheMaskPathIsTheGbkNameAndCellsBelowThreeAreNeverMasked) 
     for (int cell = 0; cell < 5; ++cell)
       for (const std::string& line : Drawn(10, cell))
         if (line.find("\xD5\xD6.gsa") != std::string::npos) masks.push_back(std::to_string(cell));
-    // The mask follows the pet system's usable count, byte 6 included.
+    // The mask marks the cells that take no pet: those at or above the
+    // byte, and with a byte above five cells 3 and 4 both.
     Log expected;
     for (int cell = 3; cell < 5; ++cell)
-      if (cell >= byte) expected.push_back(std::to_string(cell));
+      if (cell >= byte || byte > 5) expected.push_back(std::to_string(cell));
     EXPECT_THAT(masks, ElementsAreArray(expected));
   }
 }
@@ -510,8 +564,8 @@ TEST_F(PetBarHighlightTest, ADraggedPetLightsTheFreeUsableCells) {
   DragBegin(1, 20);
   EXPECT_THAT(Drawn(10, 3), ElementsAre(Image(104, 204, kDragHighlight, 3)));
   EXPECT_THAT(Drawn(10, 0).size(), 2u);  // a taken cell: icon and flag only
-  Cells(6);                              // cells 3 and 4 unusable, not masked
-  EXPECT_THAT(Drawn(10, 3), IsEmpty());
+  Cells(6);                              // cells 3 and 4 unusable: masked, not lit
+  EXPECT_THAT(Drawn(10, 3), ElementsAre(Image(104, 204, kLockMask)));
   Cells(5);
   DragEnd(1, 20);
   EXPECT_THAT(Drawn(10, 3), IsEmpty());

@@ -175,6 +175,58 @@ TEST_F(SkillTabTest, TheServersPetDataRefreshesTheCells) {
   EXPECT_EQ(Types(45, 0)[5], kSkillRend);
 }
 
+// Message 8 with one list-option record (type 0x23): the sub-command, the
+// bag index it names and a whole pet record as its data.
+Body ListOptionMessage(std::uint8_t subCommand, std::int32_t bagIndex, const PetRecord& record) {
+  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
+  PetReplyMsg head{};
+  head.recordCount = 1;
+  std::memcpy(body.data(), &head, sizeof head);
+  std::uint8_t* entry = body.data() + sizeof(PetReplyMsg);
+  entry[0] = kPetRecordListOption;
+  PetListOptionRecord option{};
+  option.subCommand = subCommand;
+  option.bagIndex = bagIndex;
+  std::memcpy(option.data, &record, sizeof record);
+  std::memcpy(entry + 1, &option, sizeof option);
+  return body;
+}
+
+// A result for a bag index that holds no pet (index 3 here, and indices
+// outside the bag) has no pet whose cells or book it could change: the book
+// the player put into the skill-book grid stays, and no window is refreshed.
+// The same result for Wolfy's index does both, as before.
+TEST_F(SkillTabTest, AResultForAnIndexWithoutAPetChangesNothing) {
+  ASSERT_EQ(Run("host.item{container = 47, cell = 0, type = 5030001}"), "");
+  PetRecord changed = Wolfy();
+  changed.data.skillGrid.cells[1] = {0, 9, 1, static_cast<std::uint32_t>(kSkillHowl)};
+  const std::vector<int> wolfyCells = Types(45, 0);
+  for (const std::int32_t index : {3, 4, 5, -1, 1 << 24}) {
+    for (const std::uint8_t option : {std::uint8_t{5}, std::uint8_t{10}}) {
+      SCOPED_TRACE(std::to_string(index) + " option " + std::to_string(option));
+      changed.bagIndex = static_cast<std::int8_t>(index);
+      Body body = ListOptionMessage(option, index, changed);
+      Take();
+      Receive(kPetMsgReply, body);
+      EXPECT_THAT(Take({"remind", "uievent", "item"}), IsEmpty());
+      EXPECT_EQ(Types(47, 0), std::vector<int>{5030001});
+      if (index >= 0 && index < 5) {
+        EXPECT_THAT(Types(45, index), ::testing::Each(0));
+      }
+    }
+  }
+  EXPECT_EQ(Types(45, 0), wolfyCells);
+
+  changed.bagIndex = 0;
+  Body body = ListOptionMessage(10, 0, changed);
+  Take();
+  Receive(kPetMsgReply, body);
+  const Log seen = Take({"remind", "uievent", "item remove 47"});
+  EXPECT_THAT(seen, ::testing::Contains("uievent 76"));
+  EXPECT_THAT(seen, ::testing::Contains("item remove 47 0 0"));
+  EXPECT_EQ(Types(45, 0)[1], kSkillHowl);
+}
+
 // UI event 76 per cause: a listed pet refreshes the skill tab, the state tab
 // and the bag, a selection the skill tab and the state tab.
 TEST_F(SkillTabTest, UIEvent76ComesOncePerRefreshingModule) {
