@@ -183,6 +183,8 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
 
   // Server results (PetStateTabResults.cpp).
   void WritePetItemKeepingStatus(const PetRecord& record);
+  // The pet of the option's index when the record names that same index.
+  IPet* PetNamedByRecord(int bagIndex, const PetRecord& record);
   void OnLevelReached(IPet* pet, int level);
   void ShowEquipmentOf(IPet* pet);
 
