@@ -6,6 +6,8 @@
 //  - Every result but the cast raises UI event 76 once it is written
 //    (NotifyPetActive, silent while an equipment drag suppresses it); the few
 //    that fail their first test do nothing at all, as each handler says.
+//  - A take-off's silence waits for its wear result only until a result
+//    changes the selected pet the page shows, or the selection moves.
 //  - A pet item that is written again keeps the pet state and AI mode of the
 //    item it replaces: a summoned pet must not read as a pet in the bag.
 //  - A result is written onto the pet it names and only there: a wear
@@ -101,6 +103,7 @@ void CPetStateTabUILogic::OnPetRenamed(int bagIndex, const char* name) {
     if (IPetStatus* status = pet->GetStateObject())
       m_pPetPackLogic->SetPetItemCell(&renamed, kPetBag, kPetItemKind, status->GetPetState(),
                                       status->GetAIMode());
+    PageChangedFor(pet);
   }
   NotifyPetActive();
 }
@@ -114,7 +117,10 @@ IPet* CPetStateTabUILogic::PetNamedByRecord(int bagIndex, const PetRecord& recor
 }
 
 void CPetStateTabUILogic::OnPetRecordUpdated(int bagIndex, PetRecord record) {
-  if (PetNamedByRecord(bagIndex, record) != nullptr) WritePetItemKeepingStatus(record);
+  if (IPet* pet = PetNamedByRecord(bagIndex, record)) {
+    WritePetItemKeepingStatus(record);
+    PageChangedFor(pet);
+  }
   NotifyPetActive();
 }
 
@@ -129,6 +135,7 @@ void CPetStateTabUILogic::OnPetInfoChanged(int bagIndex, PetRecord record) {
                                   status->GetAIMode());
   pet->Load(bagIndex);
   const int newLevel = pet->GetLevel();
+  PageChangedFor(pet);
   NotifyPetActive();
   // The name as the pet's record holds it, read within its field.
   if (oldLevel != newLevel)
@@ -149,6 +156,7 @@ void CPetStateTabUILogic::OnPetDataUpdated(int bagIndex, PetDataBlock block) {
       const IdHalves id = SplitId64(updated.petId);
       item->SetGUID(id.low, id.high);
     }
+    PageChangedFor(pet);
   }
   NotifyPetActive();
 }
@@ -211,6 +219,7 @@ void CPetStateTabUILogic::OnAttrChanged(const PetAttrChangeMsg* message) {
     pet->SetAttr(entry.attrId, entry.value);
     if (entry.attrId == kAttrLevel) OnLevelReached(pet, entry.value);
   }
+  PageChangedFor(pet);
   NotifyPetActive();
 }
 
@@ -254,6 +263,7 @@ void CPetStateTabUILogic::OnAttrList(const PetAttrListMsg* message) {
       pet->SetAttr(kAttrLivePool104, std::min(old104, pet->GetAttr(kAttrLivePoolMax104)));
       pet->SetAttr(kAttrLivePool105, std::min(old105, pet->GetAttr(kAttrLivePoolMax105)));
     }
+    PageChangedFor(pet);
   }
   NotifyPetActive();
 }
@@ -264,6 +274,7 @@ void CPetStateTabUILogic::OnAttrList(const PetAttrListMsg* message) {
 // Shown cells 0-5 take the new pet's six equipment cells, filled or empty.
 void CPetStateTabUILogic::OnSelectChanged(IPet* pet) {
   ShowEquipmentOf(pet);
+  PageChangedFor(pet);
   NotifyPetActive();
 }
 

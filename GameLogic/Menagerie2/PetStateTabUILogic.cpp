@@ -107,6 +107,16 @@ IPet* CPetStateTabUILogic::SelectedPet() const {
   return m_pSelectedPet != nullptr ? m_pSelectedPet->GetSelectedPet() : nullptr;
 }
 
+CPetStateTabUILogic::PetRef CPetStateTabUILogic::RefOf(IPet* pet) {
+  return pet != nullptr ? PetRef{pet->GetBagIndex(), pet->GetGUID()} : PetRef{};
+}
+
+IPet* CPetStateTabUILogic::PetOf(const PetRef& ref) const {
+  if (m_pPetPackLogic == nullptr || !IsPetBagIndex(ref.bagIndex)) return nullptr;
+  IPet* pet = m_pPetPackLogic->GetPet(ref.bagIndex, kPetKindOwn);
+  return pet != nullptr && pet->GetGUID() == ref.guid ? pet : nullptr;
+}
+
 IPetListProtocolHandler* CPetStateTabUILogic::ListRequests() const {
   return m_pProtocolHandler != nullptr
              ? RequestInterface<IPetListProtocolHandler>(m_pProtocolHandler)
@@ -218,6 +228,8 @@ int CPetStateTabUILogic::OnStop(CKernelEvent*) {
     if (m_pGameUI != nullptr) m_pGameUI->UnregisterModule(GetID());
   }
   ReleaseImages();
+  // No drag end reaches a stopped module: nothing of the drag outlives it.
+  EndDragAtStop();
   return 0;
 }
 
@@ -277,6 +289,7 @@ void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
   IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
   if (status != nullptr) {
     status->SetPetState(state);
+    PageChangedFor(pet);
     if (state != kPetStateRest)
       pet->SetTimerRunning(false);
     else if (!pet->IsTimerRunning())
