@@ -187,8 +187,8 @@ void CPetStateTabUILogic::OnItemDragEnd(const ItemCellEvent* e) {
   m_nDragKind = -1;
 }
 
+// The bag lets its pets go at a stop, so no bonus is given back here.
 void CPetStateTabUILogic::EndDragAtStop() {
-  if (IPet* pet = PetOf(m_DragBonusPet)) pet->ApplyEquipBonus(m_nDragSlot, kEquipBonusDragEnd);
   m_DragBonusPet = PetRef{};
   m_bDragging = 0;
   m_nDragSlot = -1;

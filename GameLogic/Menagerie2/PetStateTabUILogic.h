@@ -173,7 +173,7 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   // The page shows the pet again as it changed: the silence that waits for a
   // take-off's wear result ends (not the one of a drag under way).
   void PageChangedFor(IPet* pet);
-  // A stop ends the drag and its silence; the bonus goes back to its pet.
+  // A stop ends the drag and its silence.
   void EndDragAtStop();
 
   // Page commands and equipment moves (PetStateTabCommands.cpp).

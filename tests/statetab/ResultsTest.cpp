@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -520,6 +521,110 @@ TEST_F(ResultsTest, AWearResultEndsTheSilenceOfAnEquipmentDrag) {
     m_stateTab->NotifyPetActive();
     EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
   }
+}
+
+// A take-off that gets no wear result (the server refused it) silences the
+// page only until something changes what it shows: a result written onto
+// the selected pet, the player's points, another selection, or a stop. A
+// result that writes nothing, or that concerns another pet, leaves the page
+// waiting for its wear result.
+struct WaitCase {
+  const char* name;
+  std::function<void(ResultsTest&)> act;
+  bool ends;
+};
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+class WaitForWearResult : public ResultsTest, public ::testing::WithParamInterface<WaitCase> {
+ public:
+  using ResultsTest::m_host;
+  using ResultsTest::m_bag;
+  using ResultsTest::GiveActor;
+  using ResultsTest::SendListOption;
+  using ResultsTest::ServerState;
+  using ResultsTest::UICommand;
+  using ResultsTest::Send;
+};
+
+TEST_P(WaitForWearResult, EndsWhenThePageChanges) {
+  Wear(2, Equipment(kClaws, 1, 1, 5));
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+  ItemMoveRecord intoTheBag{};
+  intoTheBag.sourceContainer = 11;
+  intoTheBag.sourceCell = 1;
+  intoTheBag.targetContainer = 1;
+  intoTheBag.targetCell = 45;
+  m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+  TakeLog();
+  m_stateTab->NotifyPetActive();
+  ASSERT_THAT(Seen(), IsEmpty());
+
+  GetParam().act(*this);
+  TakeLog();
+  m_stateTab->NotifyPetActive();
+  if (GetParam().ends)
+    EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+  else
+    EXPECT_THAT(Seen(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitForWearResult,
+    ::testing::Values(
+        WaitCase{"RenameOfTheSelectedPet",
+                 [](ResultsTest& t) {
+                   static_cast<WaitForWearResult&>(t).SendListOption(2, 2, "Al", 2);
+                 },
+                 true},
+        WaitCase{"StateAnswerForTheSelectedPet",
+                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).ServerState(2, 1); },
+                 true},
+        WaitCase{"AttributeChangeOfTheSelectedPet",
+                 [](ResultsTest& t) {
+                   auto& w = static_cast<WaitForWearResult&>(t);
+                   w.GiveActor(2);
+                   w.Send(kPetMsgAttrChange, AttrChangeMessage(0, 2, {{102, 5}}));
+                 },
+                 true},
+        WaitCase{"PointsOfThePlayer",
+                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).UICommand(1102, 1); },
+                 true},
+        WaitCase{"AnotherSelection",
+                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).m_bag->SelectPetByIndex(1); },
+                 true},
+        WaitCase{"StopAndStart",
+                 [](ResultsTest& t) {
+                   auto& w = static_cast<WaitForWearResult&>(t);
+                   w.m_host.Dispatch(2, 4);
+                   w.m_host.Dispatch(2, 1);
+                 },
+                 true},
+        WaitCase{"RenameOfAnotherPet",
+                 [](ResultsTest& t) {
+                   static_cast<WaitForWearResult&>(t).SendListOption(2, 0, "Al", 2);
+                 },
+                 false},
+        WaitCase{"TheRenameFailure",
+                 [](ResultsTest& t) {
+                   static_cast<WaitForWearResult&>(t).SendListOption(2, -1, "", 0);
+                 },
+                 false},
+        WaitCase{"AStateAnswerForAnotherPet",
+                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).ServerState(0, 1); },
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stop ends a drag that no drag end will reach: the page is heard again
+// after the next start, and the cell the drag left shows no mask.
+TEST_F(ResultsTest, AStopEndsADragUnderWay) {
+  Wear(2, Equipment(kClaws, 1, 1, 5));
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+  m_host.Dispatch(2, 4);
+  m_host.Dispatch(2, 1);
+  TakeLog();
+  m_stateTab->NotifyPetActive();
+  EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
 }
 
 TEST_F(ResultsTest, AWearResultWithoutASelectedPetDoesNothing) {
