@@ -615,6 +615,19 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// While the drag itself lasts the page keeps showing the pet without the
+// dragged item, whatever result comes; the drag's end is heard.
+TEST_F(ResultsTest, AResultDuringADragKeepsTheDragsSilence) {
+  Wear(2, Equipment(kClaws, 1, 1, 5));
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+  TakeLog();
+  SendListOption(2, 2, "Al", 2);
+  m_stateTab->NotifyPetActive();
+  EXPECT_THAT(Seen(), IsEmpty());
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+  EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+}
+
 // A stop ends a drag that no drag end will reach: the page is heard again
 // after the next start, and the cell the drag left shows no mask.
 TEST_F(ResultsTest, AStopEndsADragUnderWay) {
