@@ -193,7 +193,8 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   void DrawModel(IPet* pet, IUIControl* control, int angle, bool animated);
   void RenderAnimatedModel(IAvatar* avatar);
   std::int16_t AptitudeScale();
-  void DrawAptitudeChart(IPet* pet, int cx, int cy);
+  // Fills only rows inside the control of that height or the chart's reach.
+  void DrawAptitudeChart(IPet* pet, int cx, int cy, int controlHeight);
   // Empty without the pet, its class row, kind row or record.
   std::string AptitudeText(IPet* pet);
   void DrawEquipmentCell(const CellDrawEvent& e);
