@@ -198,8 +198,7 @@ void CPetStateTabUILogic::EndDragAtStop() {
 }
 
 void CPetStateTabUILogic::PageChangedFor(IPet* pet) {
-  if (pet != nullptr && pet == SelectedPet() && !DraggingFromEquipment())
-    m_bSuppressPetActive = 0;
+  if (pet != nullptr && pet == SelectedPet() && !DraggingFromEquipment()) m_bSuppressPetActive = 0;
 }
 
 // ---------------------------------------------------------------------------

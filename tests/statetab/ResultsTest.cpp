@@ -528,22 +528,23 @@ TEST_F(ResultsTest, AWearResultEndsTheSilenceOfAnEquipmentDrag) {
 // the selected pet, the player's points, another selection, or a stop. A
 // result that writes nothing, or that concerns another pet, leaves the page
 // waiting for its wear result.
+class WaitForWearResult;
 struct WaitCase {
   const char* name;
-  std::function<void(ResultsTest&)> act;
+  std::function<void(WaitForWearResult&)> act;
   bool ends;
 };
 void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
 
 class WaitForWearResult : public ResultsTest, public ::testing::WithParamInterface<WaitCase> {
  public:
-  using ResultsTest::m_host;
-  using ResultsTest::m_bag;
   using ResultsTest::GiveActor;
+  using ResultsTest::m_bag;
+  using ResultsTest::m_host;
+  using ResultsTest::Send;
   using ResultsTest::SendListOption;
   using ResultsTest::ServerState;
   using ResultsTest::UICommand;
-  using ResultsTest::Send;
 };
 
 TEST_P(WaitForWearResult, EndsWhenThePageChanges) {
@@ -573,45 +574,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WaitForWearResult,
     ::testing::Values(
         WaitCase{"RenameOfTheSelectedPet",
-                 [](ResultsTest& t) {
-                   static_cast<WaitForWearResult&>(t).SendListOption(2, 2, "Al", 2);
-                 },
-                 true},
-        WaitCase{"StateAnswerForTheSelectedPet",
-                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).ServerState(2, 1); },
+                 [](WaitForWearResult& t) { t.SendListOption(2, 2, "Al", 2); }, true},
+        WaitCase{"StateAnswerForTheSelectedPet", [](WaitForWearResult& t) { t.ServerState(2, 1); },
                  true},
         WaitCase{"AttributeChangeOfTheSelectedPet",
-                 [](ResultsTest& t) {
-                   auto& w = static_cast<WaitForWearResult&>(t);
+                 [](WaitForWearResult& w) {
                    w.GiveActor(2);
                    w.Send(kPetMsgAttrChange, AttrChangeMessage(0, 2, {{102, 5}}));
                  },
                  true},
-        WaitCase{"PointsOfThePlayer",
-                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).UICommand(1102, 1); },
-                 true},
-        WaitCase{"AnotherSelection",
-                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).m_bag->SelectPetByIndex(1); },
+        WaitCase{"PointsOfThePlayer", [](WaitForWearResult& t) { t.UICommand(1102, 1); }, true},
+        WaitCase{"AnotherSelection", [](WaitForWearResult& t) { t.m_bag->SelectPetByIndex(1); },
                  true},
         WaitCase{"StopAndStart",
-                 [](ResultsTest& t) {
-                   auto& w = static_cast<WaitForWearResult&>(t);
+                 [](WaitForWearResult& w) {
                    w.m_host.Dispatch(2, 4);
                    w.m_host.Dispatch(2, 1);
                  },
                  true},
         WaitCase{"RenameOfAnotherPet",
-                 [](ResultsTest& t) {
-                   static_cast<WaitForWearResult&>(t).SendListOption(2, 0, "Al", 2);
-                 },
+                 [](WaitForWearResult& t) { t.SendListOption(2, 0, "Al", 2); }, false},
+        WaitCase{"TheRenameFailure", [](WaitForWearResult& t) { t.SendListOption(2, -1, "", 0); },
                  false},
-        WaitCase{"TheRenameFailure",
-                 [](ResultsTest& t) {
-                   static_cast<WaitForWearResult&>(t).SendListOption(2, -1, "", 0);
-                 },
-                 false},
-        WaitCase{"AStateAnswerForAnotherPet",
-                 [](ResultsTest& t) { static_cast<WaitForWearResult&>(t).ServerState(0, 1); },
+        WaitCase{"AStateAnswerForAnotherPet", [](WaitForWearResult& t) { t.ServerState(0, 1); },
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
