@@ -11,6 +11,10 @@
 //    until the server's wear result.
 //  - Only an equip move that the move guard held back waits for the host's
 //    (3000, 2); the first confirmation sends it, and it is then forgotten.
+//  - A move stays with its pet: a held equip goes out for the pet it was
+//    dropped on, a drag's bonus goes back to the pet it was taken from and
+//    its take-off is that pet's; a pet that left the bag gets nothing.
+//  - A take-off goes only into the player's bag.
 #include <cstdint>
 
 #include "IPet.h"
@@ -83,6 +87,7 @@ void CPetStateTabUILogic::AddPointsOnSelected(void (IPet::*add)(int), int n) {
   if (pet == nullptr) return;
   // n may be negative to take points back; the pet keeps them in bounds.
   (pet->*add)(n);
+  PageChangedFor(pet);
   NotifyPetActive();
 }
 
@@ -137,7 +142,7 @@ void CPetStateTabUILogic::OnCheckPoints() {
   const int bagIndex = pet->GetBagIndex();
   if (requests->RequestCheckAttrPoints(bagIndex) != 0) {
     if (m_PointChecksAwaited.size() >= kPointChecksAwaitedRoom) m_PointChecksAwaited.pop_front();
-    m_PointChecksAwaited.push_back({bagIndex, pet->GetGUID()});
+    m_PointChecksAwaited.push_back(RefOf(pet));
   }
   SetCheckedPetIndex(bagIndex);
 }
@@ -163,14 +168,17 @@ void CPetStateTabUILogic::OnItemDragBegin(const ItemCellEvent* e) {
   if (pet == nullptr) return;
   // The page shows the pet without the dragged item while the drag lasts.
   pet->ApplyEquipBonus(m_nDragSlot, kEquipBonusDragBegin);
+  m_DragBonusPet = RefOf(pet);
   NotifyPetActive();
   m_bSuppressPetActive = 1;
 }
 
+// The bonus goes back to the pet the drag took it from, also when another
+// pet was selected meanwhile.
 void CPetStateTabUILogic::OnItemDragEnd(const ItemCellEvent* e) {
-  IPet* pet = SelectedPet();
-  if (e != nullptr && e->container == kPetEquipment && pet != nullptr) {
-    pet->ApplyEquipBonus(m_nDragSlot, kEquipBonusDragEnd);
+  if (e != nullptr && e->container == kPetEquipment &&
+      (DraggingFromEquipment() || SelectedPet() != nullptr)) {
+    if (IPet* pet = PetOf(m_DragBonusPet)) pet->ApplyEquipBonus(m_nDragSlot, kEquipBonusDragEnd);
     if (m_bUnequipSent != 0)
       m_bUnequipSent = 0;  // the wear result ends the silence
     else {
@@ -178,9 +186,24 @@ void CPetStateTabUILogic::OnItemDragEnd(const ItemCellEvent* e) {
       NotifyPetActive();
     }
   }
+  m_DragBonusPet = PetRef{};
   m_bDragging = 0;
   m_nDragSlot = -1;
   m_nDragKind = -1;
+}
+
+// The bag lets its pets go at a stop, so no bonus is given back here.
+void CPetStateTabUILogic::EndDragAtStop() {
+  m_DragBonusPet = PetRef{};
+  m_bDragging = 0;
+  m_nDragSlot = -1;
+  m_nDragKind = -1;
+  m_bUnequipSent = 0;
+  m_bSuppressPetActive = 0;
+}
+
+void CPetStateTabUILogic::PageChangedFor(IPet* pet) {
+  if (pet != nullptr && pet == SelectedPet() && !DraggingFromEquipment()) m_bSuppressPetActive = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -200,7 +223,7 @@ void CPetStateTabUILogic::OnItemMove(const ItemMoveRecord* m) {
   }
   if (m->targetContainer == kPetEquipment && m_pItemLogic->IsPlayerContainer(m->sourceContainer)) {
     if (MayBeWorn(item)) DropForEquip(*m);
-  } else if (m->sourceContainer == kPetEquipment &&
+  } else if (m->sourceContainer == kPetEquipment && m->targetContainer == kPlayerBag &&
              m_pItemLogic->IsPlayerContainer(m->targetContainer)) {
     DropForUnequip(*m);
   }
@@ -210,16 +233,20 @@ void CPetStateTabUILogic::DropForEquip(const ItemMoveRecord& move) {
   if (!IsShownEquipmentCell(move.targetCell)) return;
   const bool held = m_pMoveGuard != nullptr &&
                     m_pMoveGuard->CheckMove(kGuardEquipMove, move.sourceContainer, move.sourceCell);
-  if (held)
+  if (held) {
     m_PendingMove = move;
-  else
-    SendEquipMove(move);
+    m_PendingMovePet = RefOf(SelectedPet());
+  } else {
+    SendEquipMove(move, SelectedPet());
+  }
 }
 
 void CPetStateTabUILogic::DropForUnequip(const ItemMoveRecord& move) {
   if (!IsShownEquipmentCell(move.sourceCell)) return;
+  // The item dragged is of the pet whose page the drag began on.
+  IPet* pet = DraggingFromEquipment() ? PetOf(m_DragBonusPet) : SelectedPet();
   // Only a request that went out has a wear result to end the silence.
-  if (SendUnequipMove(move) == 1) m_bUnequipSent = 1;
+  if (SendUnequipMove(move, pet) == 1) m_bUnequipSent = 1;
 }
 
 // The host confirms the move its guard held back.
@@ -228,15 +255,16 @@ int CPetStateTabUILogic::OnDeferredItem(CKernelEvent*) {
       !m_pItemLogic->IsPlayerContainer(m_PendingMove.sourceContainer))
     return 0;
   const ItemMoveRecord move = m_PendingMove;
+  IPet* pet = PetOf(m_PendingMovePet);
   // A later confirmation is for no move of this page.
   m_PendingMove = ItemMoveRecord{};
-  SendEquipMove(move);
+  m_PendingMovePet = PetRef{};
+  SendEquipMove(move, pet);
   return 0;
 }
 
-void CPetStateTabUILogic::SendEquipMove(const ItemMoveRecord& move) {
+void CPetStateTabUILogic::SendEquipMove(const ItemMoveRecord& move, IPet* pet) {
   IPetListProtocolHandler* requests = ListRequests();
-  IPet* pet = SelectedPet();
   if (requests == nullptr || m_pItemLogic == nullptr || pet == nullptr ||
       move.targetContainer != kPetEquipment)
     return;
@@ -248,9 +276,8 @@ void CPetStateTabUILogic::SendEquipMove(const ItemMoveRecord& move) {
       requests->RequestEquip(container, x, position, pet->GetBagIndex(), move.targetCell));
 }
 
-int CPetStateTabUILogic::SendUnequipMove(const ItemMoveRecord& move) {
+int CPetStateTabUILogic::SendUnequipMove(const ItemMoveRecord& move, IPet* pet) {
   IPetListProtocolHandler* requests = ListRequests();
-  IPet* pet = SelectedPet();
   if (ManagerOf(m_pItemLogic) == nullptr || requests == nullptr || pet == nullptr) return 0;
   int container = move.targetContainer;
   int position = move.targetCell;

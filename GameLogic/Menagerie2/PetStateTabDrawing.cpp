@@ -157,10 +157,29 @@ void SortByColumn(QuadEdge** edges, int count) {
   }
 }
 
+// The rows a fill may visit: those of the control and those of the chart's
+// own reach around the centre, so that a corner far outside (a birth value
+// many times the largest limit) costs no rows that nobody sees.
+struct RowSpan {
+  std::int64_t first;
+  std::int64_t last;
+};
+
+RowSpan ChartRows(int cy, std::int32_t controlHeight) {
+  // Fifty pixels stand for the largest limit; the bottom corner lies one
+  // further out.
+  constexpr std::int64_t kChartReach = kChartRadius + 1;
+  const std::int64_t reach = std::max<std::int64_t>(kChartReach, controlHeight / 2);
+  return {cy - reach, cy + reach};
+}
+
 // An edge-list scanline fill of the four-cornered polygon. Horizontal sides
 // are no edges; each edge runs from its smaller y to the row before its
-// larger y, so the polygon's last row stays empty.
-void FillQuad(const HostPoint (&corners)[4], IDisplay* display, ArgbColor colour) {
+// larger y, so the polygon's last row stays empty. Only the rows of the span
+// are visited; an edge that began above it joins at the span's first row,
+// stepped on to that row.
+void FillQuad(const HostPoint (&corners)[4], IDisplay* display, ArgbColor colour,
+              const RowSpan& rows) {
   std::int64_t ylow = corners[0].y;
   std::int64_t yhigh = corners[0].y;
   for (const HostPoint& corner : corners) {
@@ -168,6 +187,8 @@ void FillQuad(const HostPoint (&corners)[4], IDisplay* display, ArgbColor colour
     yhigh = std::max<std::int64_t>(yhigh, corner.y);
   }
   if (ylow >= yhigh) return;
+  const std::int64_t first = std::max(ylow, rows.first);
+  const std::int64_t last = std::min(yhigh, rows.last);
 
   QuadEdge edges[4];
   int edgeCount = 0;
@@ -184,9 +205,18 @@ void FillQuad(const HostPoint (&corners)[4], IDisplay* display, ArgbColor colour
 
   QuadEdge* active[4];
   int activeCount = 0;
-  for (std::int64_t y = ylow; y <= yhigh; ++y) {
-    for (int i = 0; i < edgeCount; ++i)
-      if (edges[i].startY == y) active[activeCount++] = &edges[i];
+  for (std::int64_t y = first; y <= last; ++y) {
+    for (int i = 0; i < edgeCount; ++i) {
+      QuadEdge& edge = edges[i];
+      if (edge.startY == y) {
+        active[activeCount++] = &edge;
+      } else if (y == first && edge.startY < first && edge.endY > first) {
+        edge.x = static_cast<float>(static_cast<double>(edge.x) +
+                                    static_cast<double>(edge.step) *
+                                        static_cast<double>(first - edge.startY));
+        active[activeCount++] = &edge;
+      }
+    }
     SortByColumn(active, activeCount);
     const int row = static_cast<int>(y);
     for (int i = 0; i + 1 < activeCount; i += 2) {
@@ -268,7 +298,9 @@ IPet* CPetStateTabUILogic::ViewedPet() {
 }
 
 void CPetStateTabUILogic::DrawControl(const std::int32_t* info, IUIControl* control) {
-  const Centre centre = ControlCentre(control);
+  UIRect rect{};
+  control->GetRect(&rect);
+  const Centre centre = CentreOf(rect.x, rect.y, rect.w, rect.h);
   int stars = 0;
   if (IActor* hero = m_pActorMgr != nullptr ? m_pActorMgr->GetHero() : nullptr)
     stars = hero->GetAttribute(kHeroStarAttribute, 0);
@@ -285,13 +317,13 @@ void CPetStateTabUILogic::DrawControl(const std::int32_t* info, IUIControl* cont
       DrawStarRise(stars, centre.x, centre.y);
       break;
     case kControlSelectedChart:
-      DrawAptitudeChart(SelectedPet(), centre.x, centre.y);
+      DrawAptitudeChart(SelectedPet(), centre.x, centre.y, rect.h);
       break;
     case kControlViewedModel:
       DrawModel(ViewedPet(), control, m_nViewedModelAngle, false);
       break;
     case kControlViewedChart:
-      DrawAptitudeChart(ViewedPet(), centre.x, centre.y);
+      DrawAptitudeChart(ViewedPet(), centre.x, centre.y, rect.h);
       break;
     default:
       break;
@@ -412,7 +444,7 @@ std::int16_t CPetStateTabUILogic::AptitudeScale() {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(scale));
 }
 
-void CPetStateTabUILogic::DrawAptitudeChart(IPet* pet, int cx, int cy) {
+void CPetStateTabUILogic::DrawAptitudeChart(IPet* pet, int cx, int cy, int controlHeight) {
   if (pet == nullptr || m_pDisplay == nullptr) return;
   for (const std::int32_t r : kChartGridRadii) {
     const int top = ScreenCoord(std::int64_t{cy} - r);
@@ -429,11 +461,12 @@ void CPetStateTabUILogic::DrawAptitudeChart(IPet* pet, int cx, int cy) {
   std::int32_t max = 0;
   for (const std::int32_t cap : values.cap) max = std::max(max, cap);
   if (max <= 0) return;
+  const RowSpan rows = ChartRows(cy, controlHeight);
   HostPoint corners[4];
   AreaCorners(values.cap, max, cx, cy, corners);
-  FillQuad(corners, m_pDisplay, kSpeciesLimitColour);
+  FillQuad(corners, m_pDisplay, kSpeciesLimitColour, rows);
   AreaCorners(values.birth, max, cx, cy, corners);
-  FillQuad(corners, m_pDisplay, kBirthColour);
+  FillQuad(corners, m_pDisplay, kBirthColour, rows);
 }
 
 std::string CPetStateTabUILogic::AptitudeText(IPet* pet) {

@@ -6,10 +6,13 @@
 //  - Every result but the cast raises UI event 76 once it is written
 //    (NotifyPetActive, silent while an equipment drag suppresses it); the few
 //    that fail their first test do nothing at all, as each handler says.
+//  - A take-off's silence waits for its wear result only until a result
+//    changes the selected pet the page shows, or the selection moves.
 //  - A pet item that is written again keeps the pet state and AI mode of the
 //    item it replaces: a summoned pet must not read as a pet in the bag.
-//  - Bonuses and shown cells (container 11, cells 0-5) follow the selected
-//    pet; a result's bag index only picks the pet's own equipment cell.
+//  - A result is written onto the pet it names and only there: a wear
+//    result's bonus and own cell are the wearer's, and the shown cells
+//    (container 11, cells 0-5) change only for the selected pet.
 //  - Records and message bodies come from the server: a slot outside 0-5
 //    writes no cell, and the publisher has bounded every count already.
 #include <algorithm>
@@ -100,18 +103,30 @@ void CPetStateTabUILogic::OnPetRenamed(int bagIndex, const char* name) {
     if (IPetStatus* status = pet->GetStateObject())
       m_pPetPackLogic->SetPetItemCell(&renamed, kPetBag, kPetItemKind, status->GetPetState(),
                                       status->GetAIMode());
+    PageChangedFor(pet);
   }
   NotifyPetActive();
 }
 
-void CPetStateTabUILogic::OnPetRecordUpdated(int, PetRecord record) {
-  if (m_pPetPackLogic != nullptr) WritePetItemKeepingStatus(record);
+// The record goes only onto the pet that the option names: a record whose
+// own bag index (byte 8) is another, or an index without a pet, writes
+// nothing (no other pet overwritten, no pet item without its pet).
+IPet* CPetStateTabUILogic::PetNamedByRecord(int bagIndex, const PetRecord& record) {
+  if (m_pPetPackLogic == nullptr || record.bagIndex != bagIndex) return nullptr;
+  return m_pPetPackLogic->GetPet(bagIndex, kPetKindOwn);
+}
+
+void CPetStateTabUILogic::OnPetRecordUpdated(int bagIndex, PetRecord record) {
+  if (IPet* pet = PetNamedByRecord(bagIndex, record)) {
+    WritePetItemKeepingStatus(record);
+    PageChangedFor(pet);
+  }
   NotifyPetActive();
 }
 
 void CPetStateTabUILogic::OnPetInfoChanged(int bagIndex, PetRecord record) {
-  if (m_pPetPackLogic == nullptr || m_pRemindSystem == nullptr) return;
-  IPet* pet = m_pPetPackLogic->GetPet(bagIndex, kPetKindOwn);
+  if (m_pRemindSystem == nullptr) return;
+  IPet* pet = PetNamedByRecord(bagIndex, record);
   IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
   if (status == nullptr) return;
 
@@ -120,6 +135,7 @@ void CPetStateTabUILogic::OnPetInfoChanged(int bagIndex, PetRecord record) {
                                   status->GetAIMode());
   pet->Load(bagIndex);
   const int newLevel = pet->GetLevel();
+  PageChangedFor(pet);
   NotifyPetActive();
   // The name as the pet's record holds it, read within its field.
   if (oldLevel != newLevel)
@@ -140,6 +156,7 @@ void CPetStateTabUILogic::OnPetDataUpdated(int bagIndex, PetDataBlock block) {
       const IdHalves id = SplitId64(updated.petId);
       item->SetGUID(id.low, id.high);
     }
+    PageChangedFor(pet);
   }
   NotifyPetActive();
 }
@@ -154,24 +171,29 @@ void CPetStateTabUILogic::OnCastPetSkill(int bagIndex) {
 // ---------------------------------------------------------------------------
 // Equipment worn or taken off
 
+// The wearer's own cell is written and its bonus changes; the shown cells
+// change only when the wearer is the selected pet. A bag index without a pet
+// writes no cell.
 void CPetStateTabUILogic::OnPetWear(int bagIndex, PetRecord equipment) {
-  IPet* selected = SelectedPet();
-  if (m_pPetPackLogic == nullptr || m_pItemLogic == nullptr || selected == nullptr) return;
+  if (m_pPetPackLogic == nullptr || m_pItemLogic == nullptr || SelectedPet() == nullptr) return;
   const int slot = equipment.bagIndex;
-  if (IsEquipmentSlot(slot)) {
+  IPet* wearer = IsPetBagIndex(bagIndex) ? m_pPetPackLogic->GetPet(bagIndex, kPetKindOwn) : nullptr;
+  if (wearer != nullptr && IsEquipmentSlot(slot)) {
+    const bool shown = wearer == SelectedPet();
+    const int own = m_pPetPackLogic->CellIndex(bagIndex, slot);
     if (equipment.presence == kWornCount) {
-      if (m_pItemLogic->GetItem(kPetEquipment, slot) != nullptr)
-        selected->ApplyEquipBonus(slot, kEquipBonusRemove);
+      if (m_pItemLogic->GetItem(kPetEquipment, own) != nullptr)
+        wearer->ApplyEquipBonus(slot, kEquipBonusRemove);
       m_pPetPackLogic->SetEquipmentCell(bagIndex, &equipment, kPetKindOwn);
-      m_pPetPackLogic->SetItemCell(&equipment, kPetEquipment, kEquipmentItemKind);
-      selected->ApplyEquipBonus(slot, kEquipBonusAdd);
+      if (shown) m_pPetPackLogic->SetItemCell(&equipment, kPetEquipment, kEquipmentItemKind);
+      wearer->ApplyEquipBonus(slot, kEquipBonusAdd);
     } else {
       // Taken off, whatever the count says: both cells end empty, never an
       // item that is there without its bonus.
-      selected->ApplyEquipBonus(slot, kEquipBonusRemove);
+      wearer->ApplyEquipBonus(slot, kEquipBonusRemove);
       const PetRecord empty = EmptyCellRecord(slot);
       m_pPetPackLogic->SetEquipmentCell(bagIndex, &empty, kPetKindOwn);
-      m_pPetPackLogic->SetItemCell(&empty, kPetEquipment, kEquipmentItemKind);
+      if (shown) m_pPetPackLogic->SetItemCell(&empty, kPetEquipment, kEquipmentItemKind);
     }
   }
   // The answer to a drag out of the equipment cells has come.
@@ -197,6 +219,7 @@ void CPetStateTabUILogic::OnAttrChanged(const PetAttrChangeMsg* message) {
     pet->SetAttr(entry.attrId, entry.value);
     if (entry.attrId == kAttrLevel) OnLevelReached(pet, entry.value);
   }
+  PageChangedFor(pet);
   NotifyPetActive();
 }
 
@@ -240,6 +263,7 @@ void CPetStateTabUILogic::OnAttrList(const PetAttrListMsg* message) {
       pet->SetAttr(kAttrLivePool104, std::min(old104, pet->GetAttr(kAttrLivePoolMax104)));
       pet->SetAttr(kAttrLivePool105, std::min(old105, pet->GetAttr(kAttrLivePoolMax105)));
     }
+    PageChangedFor(pet);
   }
   NotifyPetActive();
 }
@@ -250,6 +274,7 @@ void CPetStateTabUILogic::OnAttrList(const PetAttrListMsg* message) {
 // Shown cells 0-5 take the new pet's six equipment cells, filled or empty.
 void CPetStateTabUILogic::OnSelectChanged(IPet* pet) {
   ShowEquipmentOf(pet);
+  PageChangedFor(pet);
   NotifyPetActive();
 }
 

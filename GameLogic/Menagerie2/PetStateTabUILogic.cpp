@@ -107,6 +107,16 @@ IPet* CPetStateTabUILogic::SelectedPet() const {
   return m_pSelectedPet != nullptr ? m_pSelectedPet->GetSelectedPet() : nullptr;
 }
 
+CPetStateTabUILogic::PetRef CPetStateTabUILogic::RefOf(IPet* pet) {
+  return pet != nullptr ? PetRef{pet->GetBagIndex(), pet->GetGUID()} : PetRef{};
+}
+
+IPet* CPetStateTabUILogic::PetOf(const PetRef& ref) const {
+  if (m_pPetPackLogic == nullptr || !IsPetBagIndex(ref.bagIndex)) return nullptr;
+  IPet* pet = m_pPetPackLogic->GetPet(ref.bagIndex, kPetKindOwn);
+  return pet != nullptr && pet->GetGUID() == ref.guid ? pet : nullptr;
+}
+
 IPetListProtocolHandler* CPetStateTabUILogic::ListRequests() const {
   return m_pProtocolHandler != nullptr
              ? RequestInterface<IPetListProtocolHandler>(m_pProtocolHandler)
@@ -220,6 +230,8 @@ int CPetStateTabUILogic::OnStop(CKernelEvent*) {
   // No answer to a check of this session reaches the next one.
   m_PointChecksAwaited.clear();
   ReleaseImages();
+  // No drag end reaches a stopped module: nothing of the drag outlives it.
+  EndDragAtStop();
   return 0;
 }
 
@@ -247,10 +259,9 @@ void CPetStateTabUILogic::SetCheckedPetIndex(int index) { m_nCheckedPetIndex = i
 // left its index since (released, or another pet listed there) names none.
 int CPetStateTabUILogic::TakePointCheckAnswerIndex() {
   if (m_PointChecksAwaited.empty()) return -1;
-  const PointCheck check = m_PointChecksAwaited.front();
+  const PetRef check = m_PointChecksAwaited.front();
   m_PointChecksAwaited.pop_front();
-  IPet* pet = m_pPetPackLogic != nullptr ? m_pPetPackLogic->GetPet(check.bagIndex, 0) : nullptr;
-  return pet != nullptr && pet->GetGUID() == check.petId ? check.bagIndex : -1;
+  return PetOf(check) != nullptr ? check.bagIndex : -1;
 }
 
 void CPetStateTabUILogic::NotifyPetActive() {
@@ -289,6 +300,7 @@ void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
   IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
   if (status != nullptr) {
     status->SetPetState(state);
+    PageChangedFor(pet);
     if (state != kPetStateRest)
       pet->SetTimerRunning(false);
     else if (!pet->IsTimerRunning())

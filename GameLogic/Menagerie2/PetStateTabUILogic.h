@@ -161,13 +161,31 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   // The request part of the protocol handler, or null.
   IPetListProtocolHandler* ListRequests() const;
 
+  // A pet of the bag held by its bag index and id, so that a pet that left
+  // the bag, or another one listed at its index later, is never taken for it.
+  struct PetRef {
+    int bagIndex = -1;
+    std::uint64_t guid = 0;
+  };
+  static PetRef RefOf(IPet* pet);
+  // The pet still in the bag under the reference, or null.
+  IPet* PetOf(const PetRef& ref) const;
+  // An equipment drag out of the shown cells has begun and not ended.
+  bool DraggingFromEquipment() const { return m_DragBonusPet.bagIndex != -1; }
+  // The page shows the pet again as it changed: the silence that waits for a
+  // take-off's wear result ends (not the one of a drag under way).
+  void PageChangedFor(IPet* pet);
+  // A stop ends the drag and its silence.
+  void EndDragAtStop();
+
   // Page commands and equipment moves (PetStateTabCommands.cpp).
   void AddPointsOnSelected(void (IPet::*add)(int), int n);
   void DropForEquip(const ItemMoveRecord& move);
   void DropForUnequip(const ItemMoveRecord& move);
-  void SendEquipMove(const ItemMoveRecord& move);
+  // For the pet the item was dropped on; nothing without it.
+  void SendEquipMove(const ItemMoveRecord& move, IPet* pet);
   // The request's answer, 0 when none was sent.
-  int SendUnequipMove(const ItemMoveRecord& move);
+  int SendUnequipMove(const ItemMoveRecord& move, IPet* pet);
 
   // Drawing and texts (PetStateTabDrawing.cpp).
   // The viewed pet of the pet-system module, or null.
@@ -177,7 +195,8 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   void DrawModel(IPet* pet, IUIControl* control, int angle, bool animated);
   void RenderAnimatedModel(IAvatar* avatar);
   std::int16_t AptitudeScale();
-  void DrawAptitudeChart(IPet* pet, int cx, int cy);
+  // Fills only rows inside the control of that height or the chart's reach.
+  void DrawAptitudeChart(IPet* pet, int cx, int cy, int controlHeight);
   // Empty without the pet, its class row, kind row or record.
   std::string AptitudeText(IPet* pet);
   void DrawEquipmentCell(const CellDrawEvent& e);
@@ -185,6 +204,8 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
 
   // Server results (PetStateTabResults.cpp).
   void WritePetItemKeepingStatus(const PetRecord& record);
+  // The pet of the option's index when the record names that same index.
+  IPet* PetNamedByRecord(int bagIndex, const PetRecord& record);
   void OnLevelReached(IPet* pet, int level);
   void ShowEquipmentOf(IPet* pet);
 
@@ -229,12 +250,13 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   IModule* m_pUIEventPublisher = nullptr;
   CEventPublisherHelper<IPetStateChangedEvent> m_StateChangedPublisher;
   int m_nCheckedPetIndex = -1;
-  // The point checks sent and not yet answered, oldest first: the pet's bag
-  // index and id at the request.
-  struct PointCheck {
-    int bagIndex;
-    std::uint64_t petId;
-  };
+  // The point checks sent and not yet answered, oldest first, each with the
+  // pet it was sent for.
   static constexpr std::size_t kPointChecksAwaitedRoom = 8;
-  std::deque<PointCheck> m_PointChecksAwaited;
+  std::deque<PetRef> m_PointChecksAwaited;
+  // The pet whose page the held equip move was dropped on.
+  PetRef m_PendingMovePet;
+  // The pet whose bonus a drag out of the shown cells took off, until the
+  // drag ends.
+  PetRef m_DragBonusPet;
 };

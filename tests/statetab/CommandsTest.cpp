@@ -39,6 +39,7 @@ class CommandsTest : public PetWindowsTest {
  public:
   using PetWindowsTest::m_stateTab;
   using PetWindowsTest::TakeLog;
+  using PetWindowsTest::UICommand;
 
   void SetUp() override {
     PetWindowsTest::SetUp();
@@ -107,6 +108,25 @@ class CommandsTest : public PetWindowsTest {
     return bases;
   }
   int RecordFreePoints() { return Selected()->GetPetRecord()->data.freePoints; }
+  // Claws with their bonus in the pet's own cell of slot 1.
+  void ClawsOn(int index) {
+    const int cell = 6 * index + 6 + 1;
+    Lua("host.item{container = 11, cell = " + std::to_string(cell) +
+        ", type = " + std::to_string(kClaws) + "}");
+    EquipBonusRecord claws{};
+    claws.slot = 1;
+    claws.typeId = kClaws;
+    claws.presence = kPetPresent;
+    claws.bonus.firstRun[0] = {kAttrPrimary1, kAttrComponentFlat, kClawsBonus};
+    IItem* worn = Item(11, 0, cell);
+    ASSERT_NE(worn, nullptr);
+    ASSERT_EQ(worn->SetExtraData(&claws, sizeof claws), 0);
+    TakeLog();
+  }
+  void Select(int index) {
+    m_bag->SelectPetByIndex(index);
+    TakeLog();
+  }
   // Puts a collar into every empty bag cell from `from` to `to`.
   void FillBag(int from, int to) {
     for (int cell = from; cell <= to; ++cell)
@@ -181,6 +201,19 @@ void ConfirmThreeAndFive(CommandsTest& t) {
   t.Command(1106);
 }
 
+// A number that does not fit 32 bits is no number of points, whatever its
+// low half says: nothing is added and the page is not told.
+ActionCase PointsBeyond32Bits(const char* name, int code) {
+  return {name,
+          [code](CommandsTest& t) {
+            const std::int64_t beyond = std::int64_t{1} << 32;
+            t.UICommand(code, static_cast<EventParam>(beyond + 2));
+            t.UICommand(code, static_cast<EventParam>(-beyond));
+          },
+          {},
+          [](CommandsTest& t) { EXPECT_THAT(t.Pending(), ElementsAre(0, 0, 0, 0)); }};
+}
+
 void ExpectRecordTookThreeAndFive(CommandsTest& t) {
   EXPECT_THAT(t.RecordBases(), ElementsAre(20, 33, 40, 55));
   EXPECT_EQ(t.RecordFreePoints(), 2);
@@ -195,6 +228,10 @@ const ActionCase kActionCases[] = {
     AddPoints("AddPoints2", 1103, 1),
     AddPoints("AddPoints3", 1104, 2),
     AddPoints("AddPoints4", 1105, 3),
+    PointsBeyond32Bits("Points1Beyond32Bits", 1102),
+    PointsBeyond32Bits("Points2Beyond32Bits", 1103),
+    PointsBeyond32Bits("Points3Beyond32Bits", 1104),
+    PointsBeyond32Bits("Points4Beyond32Bits", 1105),
     {"BeginAllocationDropsThePending",
      [](CommandsTest& t) {
        t.Command(1102, 4);
@@ -272,6 +309,8 @@ const ActionCase kActionCases[] = {
      {},
      {}},
     {"UnequipBeyondTheBag", [](CommandsTest& t) { t.Drop(11, 1, 1, 60); }, {}, {}},
+    // The hero's equipment is the player's too, but no place for a take-off.
+    {"UnequipIntoTheHerosEquipment", [](CommandsTest& t) { t.Drop(11, 1, 2, 3); }, {}, {}},
     {"MoveWithinTheEquipmentCells", [](CommandsTest& t) { t.Drop(11, 1, 11, 2); }, {}, {}},
     {"MoveBetweenOtherContainers", [](CommandsTest& t) { t.Drop(1, 27, 2, 3); }, {}, {}},
 
@@ -408,6 +447,72 @@ TEST_F(CommandsTest, AMoveSentAtOnceDoesNotReplaceTheHeldOne) {
   EXPECT_THAT(Seen(), ElementsAre("guard hold 1 1 27", "send 8 110101010205"));
   Confirm();
   EXPECT_THAT(Seen(), ElementsAre("send 8 110101070203"));
+}
+
+TEST_F(CommandsTest, AHeldEquipMoveGoesForThePetItWasDroppedOn) {
+  Lua("host.guard(true)");
+  Drop(1, 27, 11, 3);
+  Select(0);
+  Confirm();
+  EXPECT_THAT(Seen(), ElementsAre("send 8 110101070203"));
+}
+
+// A pet that left the bag, or another one listed at its index since, gets
+// no equipment it was never given.
+TEST_F(CommandsTest, AHeldEquipMoveForAPetThatLeftTheBagIsNeverSent) {
+  for (const bool another : {false, true}) {
+    SCOPED_TRACE(another);
+    List({{70000003, kSelected, kStoneTurtle, 1, "Shelly", 75, {}}});
+    Select(kSelected);
+    Lua("host.guard(true)");
+    Drop(1, 27, 11, 3);
+    if (another)
+      List({{70000009, kSelected, kWolfCub, 1, "Other", 5, {}}});
+    else
+      List({{70000003, kSelected, kStoneTurtle, 0, "", 1, {}}});
+    TakeLog();
+    Confirm();
+    EXPECT_THAT(Seen(), IsEmpty());
+  }
+}
+
+// A drag across a selection change: the bonus it took goes back to the pet it
+// was taken from, round after round, and the pet selected meanwhile gains
+// nothing; a take-off dropped meanwhile is that pet's.
+TEST_F(CommandsTest, ADragsBonusAndTakeOffStayWithThePetItBeganOn) {
+  ClawsOn(0);  // pet 0 wears claws in slot 1 as well, its bonus not yet counted
+  const int worn = Selected()->GetAttr(kAttrPrimary1);
+  const int other = Pet(0)->GetAttr(kAttrPrimary1);
+  for (int round = 0; round < 2; ++round) {
+    Select(kSelected);
+    DragBegin(11, 1);
+    ASSERT_EQ(Selected()->GetAttr(kAttrPrimary1), worn - kClawsBonus);
+    Select(0);
+    DragEnd(11, 1);
+    EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+  }
+  EXPECT_EQ(Pet(kSelected)->GetAttr(kAttrPrimary1), worn);
+  EXPECT_EQ(Pet(0)->GetAttr(kAttrPrimary1), other);
+
+  Select(kSelected);
+  DragBegin(11, 1);
+  Select(0);
+  Drop(11, 1, 1, 45);
+  DragEnd(11, 1);
+  EXPECT_THAT(Seen(), ElementsAre("send 8 130102050201"));
+  EXPECT_EQ(Pet(kSelected)->GetAttr(kAttrPrimary1), worn);
+}
+
+TEST_F(CommandsTest, ADragWhosePetLeftTheBagGivesNothingBackAndSendsNothing) {
+  const int other = Pet(0)->GetAttr(kAttrPrimary1);
+  ClawsOn(0);
+  DragBegin(11, 1);
+  List({{70000003, kSelected, kStoneTurtle, 0, "", 1, {}}});  // the first pet is selected
+  TakeLog();
+  Drop(11, 1, 1, 45);
+  DragEnd(11, 1);
+  EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+  EXPECT_EQ(Pet(0)->GetAttr(kAttrPrimary1), other);
 }
 
 TEST_F(CommandsTest, AMoveTheGuardHeldAndThatMayNotGoOnIsNeverSent) {

@@ -530,6 +530,22 @@ TEST_F(DrawingTest, TheBirthAreaIsNotClippedToTheChart) {
   EXPECT_EQ(rows.front(), Row(0, 100, 100));
 }
 
+// A birth factor of 32767 against a largest limit of 1 puts the top corner
+// 1.6 million rows above the centre: only the rows of the control are
+// filled, from its top row down to the centre's, each once.
+TEST_F(DrawingTest, AFarCornerFillsOnlyTheRowsOfTheControl) {
+  Aptitudes(1, 1, 1, 1, 10000, {1});
+  BirthFactors(32767, 0, 0, 0);
+  DrawControl(66);  // rows 0 to 199, centre (100, 100)
+  const std::vector<std::string> rows = FillRows(Draws(), kFillBirth);
+  ASSERT_EQ(rows.size(), 101u);
+  EXPECT_EQ(rows.front().substr(0, 3), "0: ");
+  EXPECT_EQ(rows.back(), Row(100, 100, 101));
+  // A taller control takes its own rows, and no more.
+  DrawControl(66, 0, -1000, 200, 2200);  // rows -1000 to 1199, centre (100, 100)
+  EXPECT_EQ(FillRows(Draws(), kFillBirth).size(), 1101u);
+}
+
 TEST_F(DrawingTest, AQuadOnOneRowDrawsNothing) {
   // Life-force 0 and wisdom -2 of the largest 100 put the top and bottom
   // corners on the centre's row: the limit area is flat.

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -267,12 +268,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, Rewrite,
                                            RewriteCase{"DataUpdate9", 9}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ResultsTest, ARecordUpdateForAnEmptyCellMakesANewPetItem) {
-  PetRecord record = MakeRecord({70000004, 3, kWolfCub, 1, "Newbie", 3, {}});
-  SendListOption(4, 3, &record, sizeof record);
-  EXPECT_EQ(RecordName(3), "Newbie");
-  EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+// A record goes onto the pet the option names only: one whose own bag index
+// (byte 8) is another pet's overwrites nobody, and an index without a pet
+// gets no pet item (it would have no pet behind it).
+struct MisaddressedCase {
+  const char* name;
+  std::uint8_t subCommand;
+  int optionIndex;
+  int recordIndex;
+  std::vector<std::string> seen;
+};
+void PrintTo(const MisaddressedCase& c, std::ostream* out) { *out << c.name; }
+
+class MisaddressedRecord : public ResultsTest,
+                           public ::testing::WithParamInterface<MisaddressedCase> {};
+
+TEST_P(MisaddressedRecord, WritesNothing) {
+  const MisaddressedCase& c = GetParam();
+  PetRecord record = MakeRecord({70000009, c.recordIndex, kWolfCub, 1, "Ghost", 50, {}});
+  const std::vector<int> before = Types(10, 0);
+  SendListOption(c.subCommand, c.optionIndex, &record, sizeof record);
+
+  EXPECT_EQ(Seen(), c.seen);
+  EXPECT_EQ(Types(10, 0), before);
+  for (const int index : {0, 1, 2}) EXPECT_NE(RecordName(index), "Ghost") << index;
+  EXPECT_EQ(Pet(0)->GetLevel(), 12);
+  EXPECT_EQ(Item(10, 0, 3), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MisaddressedRecord,
+    ::testing::Values(MisaddressedCase{"Update4ForIndex1NamingPet0", 4, 1, 0, {"uievent 76"}},
+                      MisaddressedCase{"Info5ForIndex1NamingPet0", 5, 1, 0, {}},
+                      MisaddressedCase{"Update4ForAnIndexWithoutPet", 4, 3, 3, {"uievent 76"}},
+                      MisaddressedCase{"Info5ForAnIndexWithoutPet", 5, 3, 3, {}},
+                      MisaddressedCase{"Update4ForIndex3NamingPet0", 4, 3, 0, {"uievent 76"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultsTest, ARecordThatCannotBeWrittenLeavesTheCell) {
   PetRecord record = PetItemRecord(0);
@@ -414,22 +445,56 @@ INSTANTIATE_TEST_SUITE_P(
                       WearCase{"Count2TakesItOffToo", true, 3, 2, 0, 0},
                       WearCase{"Count2OnAnEmptySlot", false, 3, 2, 0, 0},
                       WearCase{"CountNegativeTakesItOff", true, 3, -1, 0, 0},
+                      WearCase{"Slot6WritesNoCell", true, 6, 1, kCollar, 20},
                       WearCase{"Slot7WritesNoCell", true, 7, 1, kCollar, 20},
                       WearCase{"SlotNegativeWritesNoCell", true, -2, 1, kCollar, 20},
                       WearCase{"Slot12WritesNoCell", false, 12, 1, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ResultsTest, TheBonusFollowsTheSelectedPetAndTheIndexPicksTheOwnCell) {
+// A wear result for a pet that is not selected is that pet's alone: its own
+// cell and its bonus; the selected pet's shown cell and bonus stay.
+TEST_F(ResultsTest, AWearResultForAnotherPetChangesOnlyThatPet) {
   const int selectedBase = Pet(2)->GetAttr(1);
   const int wearerBase = Pet(0)->GetAttr(1);
-  Wear(0, Equipment(kCollar, 1, 1, 20));
-  EXPECT_EQ(OwnCells(0)[1], kCollar);
-  EXPECT_EQ(OwnCells(2)[1], 0);
+  Wear(2, Equipment(kCollar, 1, 1, 20));
+  ASSERT_EQ(Pet(2)->GetAttr(1), selectedBase + 20);
+  TakeLog();
+
+  Wear(0, Equipment(kClaws, 1, 1, 5));
+  EXPECT_EQ(OwnCells(0)[1], kClaws);
+  EXPECT_EQ(Pet(0)->GetAttr(1), wearerBase + 5);
   EXPECT_EQ(ShownCells()[1], kCollar);
-  // The selected pet's own cell holds nothing, so it gains nothing; the
-  // wearer gains nothing either until it is loaded again.
-  EXPECT_EQ(Pet(2)->GetAttr(1), selectedBase);
+  EXPECT_EQ(OwnCells(2)[1], kCollar);
+  EXPECT_EQ(Pet(2)->GetAttr(1), selectedBase + 20);
+  EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+
+  // Worn again over its own claws: the old bonus off, the new one on.
+  Wear(0, Equipment(kClaws, 1, 1, 7));
+  EXPECT_EQ(Pet(0)->GetAttr(1), wearerBase + 7);
+
+  Wear(0, Equipment(kClaws, 1, 0, 7));
+  EXPECT_EQ(OwnCells(0)[1], 0);
   EXPECT_EQ(Pet(0)->GetAttr(1), wearerBase);
+  EXPECT_EQ(ShownCells()[1], kCollar);
+  EXPECT_EQ(Pet(2)->GetAttr(1), selectedBase + 20);
+  TakeLog();
+
+  // Selected, the wearer's item shows.
+  m_bag->SelectPetByIndex(0);
+  Wear(0, Equipment(kClaws, 4, 1, 5));
+  EXPECT_EQ(ShownCells()[4], kClaws);
+  EXPECT_EQ(Pet(0)->GetAttr(1), wearerBase + 5);
+}
+
+TEST_F(ResultsTest, AWearResultForAnIndexWithoutPetWritesNoCell) {
+  const std::vector<int> cells = Types(11, 0);
+  const int selected = Pet(2)->GetAttr(1);
+  for (const int index : {3, 4, 5, -1}) {
+    Wear(index, Equipment(kCollar, 0, 1, 20));
+    EXPECT_EQ(Types(11, 0), cells) << index;
+    EXPECT_THAT(Seen(), ElementsAre("uievent 76")) << index;
+  }
+  EXPECT_EQ(Pet(2)->GetAttr(1), selected);
 }
 
 // An unequip sent during a drag out of the equipment cells keeps UI event
@@ -456,6 +521,108 @@ TEST_F(ResultsTest, AWearResultEndsTheSilenceOfAnEquipmentDrag) {
     m_stateTab->NotifyPetActive();
     EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
   }
+}
+
+// A take-off that gets no wear result (the server refused it) silences the
+// page only until something changes what it shows: a result written onto
+// the selected pet, the player's points, another selection, or a stop. A
+// result that writes nothing, or that concerns another pet, leaves the page
+// waiting for its wear result.
+class WaitForWearResult;
+struct WaitCase {
+  const char* name;
+  std::function<void(WaitForWearResult&)> act;
+  bool ends;
+};
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+class WaitForWearResult : public ResultsTest, public ::testing::WithParamInterface<WaitCase> {
+ public:
+  using ResultsTest::GiveActor;
+  using ResultsTest::m_bag;
+  using ResultsTest::m_host;
+  using ResultsTest::Send;
+  using ResultsTest::SendListOption;
+  using ResultsTest::ServerState;
+  using ResultsTest::UICommand;
+};
+
+TEST_P(WaitForWearResult, EndsWhenThePageChanges) {
+  Wear(2, Equipment(kClaws, 1, 1, 5));
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+  ItemMoveRecord intoTheBag{};
+  intoTheBag.sourceContainer = 11;
+  intoTheBag.sourceCell = 1;
+  intoTheBag.targetContainer = 1;
+  intoTheBag.targetCell = 45;
+  m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+  TakeLog();
+  m_stateTab->NotifyPetActive();
+  ASSERT_THAT(Seen(), IsEmpty());
+
+  GetParam().act(*this);
+  TakeLog();
+  m_stateTab->NotifyPetActive();
+  if (GetParam().ends)
+    EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+  else
+    EXPECT_THAT(Seen(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitForWearResult,
+    ::testing::Values(
+        WaitCase{"RenameOfTheSelectedPet",
+                 [](WaitForWearResult& t) { t.SendListOption(2, 2, "Al", 2); }, true},
+        WaitCase{"StateAnswerForTheSelectedPet", [](WaitForWearResult& t) { t.ServerState(2, 1); },
+                 true},
+        WaitCase{"AttributeChangeOfTheSelectedPet",
+                 [](WaitForWearResult& w) {
+                   w.GiveActor(2);
+                   w.Send(kPetMsgAttrChange, AttrChangeMessage(0, 2, {{102, 5}}));
+                 },
+                 true},
+        WaitCase{"PointsOfThePlayer", [](WaitForWearResult& t) { t.UICommand(1102, 1); }, true},
+        WaitCase{"AnotherSelection", [](WaitForWearResult& t) { t.m_bag->SelectPetByIndex(1); },
+                 true},
+        WaitCase{"StopAndStart",
+                 [](WaitForWearResult& w) {
+                   w.m_host.Dispatch(2, 4);
+                   w.m_host.Dispatch(2, 1);
+                 },
+                 true},
+        WaitCase{"RenameOfAnotherPet",
+                 [](WaitForWearResult& t) { t.SendListOption(2, 0, "Al", 2); }, false},
+        WaitCase{"TheRenameFailure", [](WaitForWearResult& t) { t.SendListOption(2, -1, "", 0); },
+                 false},
+        WaitCase{"AStateAnswerForAnotherPet", [](WaitForWearResult& t) { t.ServerState(0, 1); },
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While the drag itself lasts the page keeps showing the pet without the
+// dragged item, whatever result comes; the drag's end is heard.
+TEST_F(ResultsTest, AResultDuringADragKeepsTheDragsSilence) {
+  Wear(2, Equipment(kClaws, 1, 1, 5));
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+  TakeLog();
+  SendListOption(2, 2, "Al", 2);
+  m_stateTab->NotifyPetActive();
+  EXPECT_THAT(Seen(), IsEmpty());
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+  EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
+}
+
+// A stop ends a drag that no drag end will reach: the page is heard again
+// after the next start, and the cell the drag left shows no mask.
+TEST_F(ResultsTest, AStopEndsADragUnderWay) {
+  Wear(2, Equipment(kClaws, 1, 1, 5));
+  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+  m_host.Dispatch(2, 4);
+  m_host.Dispatch(2, 1);
+  TakeLog();
+  m_stateTab->NotifyPetActive();
+  EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
 }
 
 TEST_F(ResultsTest, AWearResultWithoutASelectedPetDoesNothing) {
