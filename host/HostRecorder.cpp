@@ -22,13 +22,6 @@ constexpr PointerSlot kPointerSlots[] = {
     {2700, 0, 1},     // a network message's decoded body
 };
 
-template <class T>
-std::vector<T> TakeAll(std::vector<T>* list) {
-  std::vector<T> taken;
-  taken.swap(*list);
-  return taken;
-}
-
 // "word" or "word rest": an empty last field leaves no trailing space.
 std::string Line(std::string head, const std::string& tail) {
   if (!tail.empty()) {
@@ -113,20 +106,22 @@ void CHostRecorder::EmitBuilt(BuildLine buildLine) {
 }
 
 void CHostRecorder::RecordSend(int message, const void* body, std::size_t size) {
-  SentRequest request{
-      message, body != nullptr ? std::string(static_cast<const char*>(body), size) : std::string()};
-  EmitBuilt([&request] { return FormatSendLine(request.message, request.body); });
-  m_sent.push_back(std::move(request));
+  const std::string_view bytes =
+      body != nullptr ? std::string_view(static_cast<const char*>(body), size) : std::string_view();
+  EmitBuilt([&] { return FormatSendLine(message, bytes); });
+  // A request body is mostly zeros behind its fields: kept without them.
+  const std::size_t used = bytes.find_last_not_of('\0') + 1;  // 0 when all zero
+  m_sent.Add(KeptRequest{message, std::string(bytes.substr(0, used)), bytes.size()});
 }
 
 void CHostRecorder::RecordFired(const FiredEvent& event) {
   EmitBuilt([&event] { return FormatFireLine(event); });
-  m_fired.push_back(event);
+  m_fired.Add(event);
 }
 
 void CHostRecorder::RecordUIEvent(int number, std::string text) {
   EmitBuilt([&] { return Line("uievent " + std::to_string(number), Text(text)); });
-  m_uiEvents.push_back({number, std::move(text)});
+  m_uiEvents.Add({number, std::move(text)});
 }
 
 void CHostRecorder::RecordReminder(int number, std::string text, int channel) {
@@ -139,7 +134,7 @@ void CHostRecorder::RecordReminder(int number, std::string text, int channel) {
 
 void CHostRecorder::RecordReminder(ReminderRecord reminder) {
   EmitBuilt([&] { return Line("remind " + std::to_string(reminder.number), Text(reminder.text)); });
-  m_reminders.push_back(std::move(reminder));
+  m_reminders.Add(std::move(reminder));
 }
 
 void CHostRecorder::RecordDialog(std::string text, std::string title, DialogAnswer onAnswer) {
@@ -153,12 +148,12 @@ void CHostRecorder::RecordDialog(DialogRecord dialog, DialogAnswer onAnswer) {
   EmitBuilt([&] { return Line(Line("dialog", Text(dialog.title)) + " |", Text(dialog.text)); });
   dialog.question = static_cast<bool>(onAnswer);
   if (dialog.question) m_openQuestions.push_back(std::move(onAnswer));
-  m_dialogs.push_back(std::move(dialog));
+  m_dialogs.Add(std::move(dialog));
 }
 
 void CHostRecorder::RecordLog(std::string line) {
   EmitBuilt([&] { return Line("log", Text(line)); });
-  m_logs.push_back(std::move(line));
+  m_logs.Add(std::move(line));
 }
 
 void CHostRecorder::OpenQuestion(DialogAnswer onAnswer) {
@@ -178,25 +173,32 @@ void CHostRecorder::RecordLine(std::string head, std::string_view text) {
     head += ' ';
     head.append(text);
   }
-  m_lines.push_back(std::move(head));
+  m_lines.Add(std::move(head));
 }
 
-std::vector<SentRequest> CHostRecorder::TakeSent() { return TakeAll(&m_sent); }
-std::vector<FiredEvent> CHostRecorder::TakeFired() { return TakeAll(&m_fired); }
-std::vector<NumberedText> CHostRecorder::TakeUIEvents() { return TakeAll(&m_uiEvents); }
-std::vector<ReminderRecord> CHostRecorder::TakeReminders() { return TakeAll(&m_reminders); }
-std::vector<DialogRecord> CHostRecorder::TakeDialogs() { return TakeAll(&m_dialogs); }
-std::vector<std::string> CHostRecorder::TakeLogs() { return TakeAll(&m_logs); }
-std::vector<std::string> CHostRecorder::TakeLines() { return TakeAll(&m_lines); }
+std::vector<SentRequest> CHostRecorder::TakeSent() {
+  std::vector<SentRequest> taken;
+  for (KeptRequest& kept : m_sent.Take()) {
+    kept.body.resize(kept.size, '\0');
+    taken.push_back({kept.message, std::move(kept.body)});
+  }
+  return taken;
+}
+std::vector<FiredEvent> CHostRecorder::TakeFired() { return m_fired.Take(); }
+std::vector<NumberedText> CHostRecorder::TakeUIEvents() { return m_uiEvents.Take(); }
+std::vector<ReminderRecord> CHostRecorder::TakeReminders() { return m_reminders.Take(); }
+std::vector<DialogRecord> CHostRecorder::TakeDialogs() { return m_dialogs.Take(); }
+std::vector<std::string> CHostRecorder::TakeLogs() { return m_logs.Take(); }
+std::vector<std::string> CHostRecorder::TakeLines() { return m_lines.Take(); }
 
 void CHostRecorder::DropObservations() {
-  m_sent.clear();
-  m_fired.clear();
-  m_uiEvents.clear();
-  m_reminders.clear();
-  m_dialogs.clear();
-  m_logs.clear();
-  m_lines.clear();
+  m_sent.Clear();
+  m_fired.Clear();
+  m_uiEvents.Clear();
+  m_reminders.Clear();
+  m_dialogs.Clear();
+  m_logs.Clear();
+  m_lines.Clear();
 }
 
 bool CHostRecorder::AnswerOldestDialog(bool ok) {

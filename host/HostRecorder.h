@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KeptList.h"
 #include "Module.h"
 
 namespace host {
@@ -124,7 +125,8 @@ class CHostRecorder {
   void SetTrace(const std::string& kind, bool on);
   bool Tracing(const std::string& kind) const { return m_traced.count(kind) != 0; }
 
-  // The observations since the last Take of the same kind, oldest first.
+  // The observations since the last Take of the same kind, oldest first:
+  // the latest kKeptEntries of them (KeptList.h).
   std::vector<SentRequest> TakeSent();
   std::vector<FiredEvent> TakeFired();
   std::vector<NumberedText> TakeUIEvents();
@@ -148,15 +150,22 @@ class CHostRecorder {
   void EmitBuilt(BuildLine buildLine);
   std::string Text(std::string_view text) const { return TranscriptText(text, m_raw); }
 
+  // A sent request as kept: its body without the zeros at its end.
+  struct KeptRequest {
+    int message;
+    std::string body;
+    std::size_t size;  // the whole body's
+  };
+
   LineSink m_sink;
   bool m_raw = false;
-  std::vector<SentRequest> m_sent;
-  std::vector<FiredEvent> m_fired;
-  std::vector<NumberedText> m_uiEvents;
-  std::vector<ReminderRecord> m_reminders;
-  std::vector<DialogRecord> m_dialogs;
-  std::vector<std::string> m_logs;
-  std::vector<std::string> m_lines;
+  CKeptList<KeptRequest> m_sent;
+  CKeptList<FiredEvent> m_fired;
+  CKeptList<NumberedText> m_uiEvents;
+  CKeptList<ReminderRecord> m_reminders;
+  CKeptList<DialogRecord> m_dialogs;
+  CKeptList<std::string> m_logs;
+  CKeptList<std::string> m_lines;
   std::deque<DialogAnswer> m_openQuestions;
   std::set<std::string> m_traced{"attr"};
 };

@@ -35,17 +35,19 @@ int CLuaRuntime::NewSlot(const std::string& name, BoundFunction fn, int ownerId)
 
 void CLuaRuntime::PushFunction(const std::string& name, BoundFunction fn, int ownerId) {
   const int slot = NewSlot(name, std::move(fn), ownerId);
-  lua_pushlightuserdata(m_state, this);      /* self */
-  lua_pushinteger(m_state, slot);            /* self slot */
-  lua_pushcclosure(m_state, &Trampoline, 2); /* function */
+  lua_pushlightuserdata(m_state, this);                /* self */
+  lua_pushinteger(m_state, slot);                      /* self slot */
+  lua_pushlstring(m_state, name.data(), name.size());  /* self slot name */
+  lua_pushcclosure(m_state, &Trampoline, 3);           /* function */
 }
 
 int CLuaRuntime::Invoke(lua_State* L, int slotId, std::string* error) {
   const auto found = m_slots.find(slotId);
   if (found == m_slots.end()) {
-    const auto dropped = m_droppedNames.find(slotId);
-    *error = (dropped != m_droppedNames.end() ? dropped->second + ": " : std::string()) +
-             "function is no longer registered";
+    // The function's own name stays with the reference the script kept.
+    size_t length = 0;
+    const char* name = lua_tolstring(L, lua_upvalueindex(3), &length);
+    *error = std::string(name, length) + ": function is no longer registered";
     return -1;
   }
   // Held for the call: the function may unregister itself.
@@ -92,7 +94,6 @@ void CLuaRuntime::DropGlobal(const std::string& name) {
     lua_pushnil(m_state);                                  /* nil */
     lua_setfield(m_state, LUA_GLOBALSINDEX, name.c_str()); /* -- */
   }
-  m_droppedNames[global->second] = name;
   m_slots.erase(global->second);
   m_globals.erase(global);
 }

@@ -6,7 +6,9 @@
 // the function's locals are gone, and lets Lua's own errors pass. A function
 // registered as a global belongs to a module ID and is dropped with
 // UnregisterModule; a script that kept a reference to a dropped function gets
-// a Lua error when it calls it.
+// a Lua error, with the function's name, when it calls it. The host keeps
+// nothing of a dropped function: its name lives in the Lua function itself
+// (an upvalue), and goes with the script's last reference.
 //
 // Out of Lua: every host-to-Lua call goes through ProtectedCall, which puts a
 // message handler below the function (as the stand-alone interpreter does)
@@ -84,7 +86,6 @@ class CLuaRuntime {
   lua_State* m_state;
   std::map<int, std::shared_ptr<const Slot>> m_slots;
   std::map<std::string, int> m_globals;       // global name -> slot
-  std::map<int, std::string> m_droppedNames;  // for the error of a stale reference
   int m_nextSlot = 1;
 };
 

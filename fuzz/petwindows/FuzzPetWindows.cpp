@@ -119,8 +119,6 @@ class CHarness {
     m_host.Recorder().DropObservations();
     m_host.Ui().Script().TakeFields();
     m_host.Ui().Display().TakeDraws();
-    m_host.Ui().Remind().TakeShown();
-    m_host.World().Sender().TakeCalls();
   }
 
  private:

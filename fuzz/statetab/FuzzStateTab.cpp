@@ -120,8 +120,6 @@ class CHarness {
   // Empties the host's lists of what the modules did.
   void Drain() {
     m_host.Recorder().DropObservations();
-    m_host.Ui().Remind().TakeShown();
-    m_host.World().Sender().TakeCalls();
   }
 
   host::CModuleHost m_host;

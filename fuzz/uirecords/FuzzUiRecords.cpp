@@ -123,7 +123,6 @@ struct Harness {
   void Drain() {
     host.Recorder().DropObservations();
     host.Ui().Display().TakeDraws();
-    host.Ui().Remind().TakeShown();
     for (const std::string& path : host.Ui().GameUI().ControlPaths())
       host.Ui().GameUI().Control(path)->TakeMessages();
   }

@@ -164,13 +164,9 @@ TextureHandle CDisplayService::AddTexture(int width, int height, std::string nam
 
 void CDisplayService::RecordDraw(DrawCall call) {
   if (m_recorder.Tracing("draw")) m_recorder.EmitLine(FormatDrawLine(call, m_recorder));
-  m_draws.push_back(std::move(call));
+  m_draws.Add(std::move(call));
 }
 
-std::vector<DrawCall> CDisplayService::TakeDraws() {
-  std::vector<DrawCall> taken;
-  taken.swap(m_draws);
-  return taken;
-}
+std::vector<DrawCall> CDisplayService::TakeDraws() { return m_draws.Take(); }
 
 }  // namespace host

@@ -22,6 +22,7 @@
 
 #include "DeviceDisplay.h"
 #include "HostRecorder.h"
+#include "KeptList.h"
 #include "ModuleRegistry.h"
 
 namespace host {
@@ -102,7 +103,7 @@ class CDisplayService final : public IDisplay, public CHostModule {
   TextureHandle m_nextTexture = 1;
   Transform m_transform;
   bool m_clipped = false;
-  std::vector<DrawCall> m_draws;
+  CKeptList<DrawCall> m_draws;
 };
 
 }  // namespace host

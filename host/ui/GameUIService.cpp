@@ -59,15 +59,11 @@ int CHostControl::SendMessage(const UIMessage* message) {
     if (!kept.text.empty()) line += " " + m_recorder.TranscriptTextOf(kept.text);
     m_recorder.EmitLine(line);
   }
-  m_messages.push_back(std::move(kept));
+  m_messages.Add(std::move(kept));
   return 0;
 }
 
-std::vector<ControlMessage> CHostControl::TakeMessages() {
-  std::vector<ControlMessage> taken;
-  taken.swap(m_messages);
-  return taken;
-}
+std::vector<ControlMessage> CHostControl::TakeMessages() { return m_messages.Take(); }
 
 // ---------------------------------------------------------------------------
 // The callbacks, in registration order under increasing serial numbers.

@@ -33,6 +33,7 @@
 
 #include "GameUI.h"
 #include "HostRecorder.h"
+#include "KeptList.h"
 #include "LuaRuntime.h"
 #include "ModuleRegistry.h"
 #include "SharedTables.h"
@@ -73,7 +74,7 @@ class CHostControl final : public IUIControl {
   std::string m_path;
   std::int32_t m_code = 0;
   UIRect m_rect{};
-  std::vector<ControlMessage> m_messages;
+  CKeptList<ControlMessage> m_messages;
 };
 
 // One registered UI callback, as a script or test sees it.

@@ -9,7 +9,9 @@ namespace host {
 
 int CRemindService::Remind(int reminderNumber, int) {
   if (reminderNumber <= 0) return -1;
-  Show({ReminderShown::kPlain, 0, reminderNumber, 0, 0, std::string()});
+  ReminderRecord reminder;
+  reminder.number = reminderNumber;
+  m_recorder.RecordReminder(std::move(reminder));
   return 0;
 }
 
@@ -19,7 +21,11 @@ int CRemindService::RemindFormat(int channel, int reminderNumber, const char* fo
   va_start(args, format);
   std::string text = FormatText(format, args);
   va_end(args);
-  Show({ReminderShown::kFormatted, channel, reminderNumber, 0, 0, std::move(text)});
+  ReminderRecord reminder;
+  reminder.number = reminderNumber;
+  reminder.text = std::move(text);
+  reminder.channel = channel;
+  m_recorder.RecordReminder(std::move(reminder));
   return 0;
 }
 
@@ -30,30 +36,18 @@ int CRemindService::RemindConfirm(int, int reminderNumber, int tagA, int tagB, c
   va_start(args, format);
   std::string text = FormatText(format, args);
   va_end(args);
-  Show({ReminderShown::kConfirm, 0, reminderNumber, tagA, tagB, std::move(text)});
+  ReminderRecord reminder;
+  reminder.number = reminderNumber;
+  reminder.text = std::move(text);
+  reminder.confirm = true;
+  reminder.tags[0] = tagA;
+  reminder.tags[1] = tagB;
+  m_recorder.RecordReminder(std::move(reminder));
   const auto raise = m_ui.LaterAnswer();
   m_recorder.OpenQuestion([raise, reminderNumber, tagA, tagB](bool ok) {
     raise({reminderNumber, ok ? kDialogButtonOk : kDialogButtonCancel, 0, 0, tagA, tagB});
   });
   return 0;
-}
-
-void CRemindService::Show(ReminderShown shown) {
-  ReminderRecord reminder;
-  reminder.number = shown.number;
-  reminder.text = shown.text;
-  reminder.channel = shown.channel;
-  reminder.confirm = shown.kind == ReminderShown::kConfirm;
-  reminder.tags[0] = shown.tagA;
-  reminder.tags[1] = shown.tagB;
-  m_recorder.RecordReminder(std::move(reminder));
-  m_shown.push_back(std::move(shown));
-}
-
-std::vector<ReminderShown> CRemindService::TakeShown() {
-  std::vector<ReminderShown> taken;
-  taken.swap(m_shown);
-  return taken;
 }
 
 int CInfoService::ShowInfo(const char* text, const char* textA, const char* textB, int style) {

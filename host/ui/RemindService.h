@@ -23,17 +23,6 @@
 
 namespace host {
 
-// A reminder as the service saw it.
-struct ReminderShown {
-  enum Kind { kPlain, kFormatted, kConfirm };
-  Kind kind = kPlain;
-  int channel = 0;  // RemindFormat only
-  int number = 0;
-  int tagA = 0;  // RemindConfirm only
-  int tagB = 0;
-  std::string text;
-};
-
 class CRemindService final : public IRemindSystem, public CHostModule {
  public:
   CRemindService(CHostRecorder& recorder, CGameUIService& ui) : m_recorder(recorder), m_ui(ui) {}
@@ -44,16 +33,12 @@ class CRemindService final : public IRemindSystem, public CHostModule {
   int RemindConfirm(int reserved, int reminderNumber, int tagA, int tagB, const char* format,
                     ...) override __attribute__((format(printf, 6, 7)));
 
-  // The reminders since the last call, oldest first, with what the
-  // recorder's list leaves out (channel, tags).
-  std::vector<ReminderShown> TakeShown();
+  // A reminder, with its channel and tags, is kept by the recorder alone
+  // (CHostRecorder::TakeReminders).
 
  private:
-  void Show(ReminderShown shown);
-
   CHostRecorder& m_recorder;
   CGameUIService& m_ui;
-  std::vector<ReminderShown> m_shown;
 };
 
 class CInfoService final : public IInfoSystem, public CHostModule {

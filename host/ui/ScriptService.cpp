@@ -47,13 +47,9 @@ void CScriptService::Keep(TableField field) {
                          : std::to_string(field.number);
     m_recorder.EmitLine(line);
   }
-  m_fields.push_back(std::move(field));
+  m_fields.Add(std::move(field));
 }
 
-std::vector<TableField> CScriptService::TakeFields() {
-  std::vector<TableField> taken;
-  taken.swap(m_fields);
-  return taken;
-}
+std::vector<TableField> CScriptService::TakeFields() { return m_fields.Take(); }
 
 }  // namespace host

@@ -18,6 +18,7 @@
 
 #include "GameUI.h"
 #include "HostRecorder.h"
+#include "KeptList.h"
 #include "ModuleRegistry.h"
 
 namespace host {
@@ -36,14 +37,15 @@ class CScriptService final : public IScript, public CHostModule {
   void SetTableInt(lua_State* L, const char* key, int value, int index) override;
   void SetTableString(lua_State* L, const char* key, const char* text, int index) override;
 
-  // The fields set since the last call, oldest first.
+  // The fields set since the last call, oldest first (the latest
+  // kKeptEntries of them).
   std::vector<TableField> TakeFields();
 
  private:
   void Keep(TableField field);
 
   CHostRecorder& m_recorder;
-  std::vector<TableField> m_fields;
+  CKeptList<TableField> m_fields;
 };
 
 }  // namespace host

@@ -1,10 +1,12 @@
 #include "HostEffects.h"
 
+#include <iterator>
+
 #include "Platform.h"
 
 namespace host::world {
 
-bool CEffect::IsFinished() { return m_manager.Finished(*this); }
+bool CEffect::IsFinished() { return m_manager->Finished(*this); }
 
 CEffectMgr::CEffectMgr(CWorldJournal& journal, const DataSet& data)
     : m_journal(journal), m_anyName(data.anyEffectName), m_defaultMs(data.defaultEffectMs) {
@@ -16,9 +18,13 @@ CEffect* CEffectMgr::Make(const char* name, int loop) {
   const auto known = m_known.find(name);
   if (known == m_known.end() && !m_anyName) return nullptr;
   const int duration = known != m_known.end() ? known->second : m_defaultMs;
-  const int id = static_cast<int>(m_effects.size()) + 1;
-  m_effects.push_back(std::make_unique<CEffect>(*this, id, name, loop, duration));
-  return m_effects.back().get();
+  const std::string& shared = known != m_known.end() ? known->first : *m_otherNames.insert(name).first;
+  if (m_blocks.empty() || m_blocks.back().size() == kBlockSize) {
+    m_blocks.emplace_back().reserve(kBlockSize);
+    m_blockAt[static_cast<const IEffect*>(m_blocks.back().data())] = m_blocks.size() - 1;
+  }
+  const int id = static_cast<int>(++m_effectCount);
+  return &m_blocks.back().emplace_back(*this, id, shared, loop, duration);
 }
 
 IEffect* CEffectMgr::CreateEffect(const char* name, int, int loop, float, int, int) {
@@ -37,8 +43,14 @@ IEffect* CEffectMgr::CreateEntityEffect(const char* name, const HostPoint* point
 }
 
 CEffect* CEffectMgr::Own(const IEffect* effect) const {
-  for (const auto& own : m_effects)
-    if (static_cast<const IEffect*>(own.get()) == effect) return own.get();
+  // Found by address alone: a pointer that is not the manager's is never
+  // looked through.
+  if (effect == nullptr) return nullptr;
+  const auto after = m_blockAt.upper_bound(effect);
+  if (after == m_blockAt.begin()) return nullptr;
+  const Block& block = m_blocks[std::prev(after)->second];
+  for (const CEffect& own : block)
+    if (static_cast<const IEffect*>(&own) == effect) return const_cast<CEffect*>(&own);
   return nullptr;
 }
 
@@ -50,8 +62,10 @@ const std::string* CEffectMgr::NameOf(const IEffect* effect) const {
 int CEffectMgr::Play(IEffect* effect, int x, int y, int flag) {
   CEffect* own = Own(effect);
   if (own == nullptr) return -1;
+  ForgetEndedPlays();
+  own->MarkPlayed();
   const int playId = m_nextPlay++;
-  m_plays[playId] = PlayRecord{own, GetTickCount(), false};
+  m_plays[playId] = PlayRecord{own, GetTickCount()};
   m_journal.Line(own->Name(), "effect play", playId, own->Id(), x, y, flag);
   return playId;
 }
@@ -65,24 +79,25 @@ void CEffectMgr::Move(int playId, int x, int y) {
 void CEffectMgr::Stop(int playId) {
   const auto play = m_plays.find(playId);
   if (play == m_plays.end() || Ended(play->second)) return;
-  play->second.stopped = true;
+  m_plays.erase(play);
   m_journal.Line({}, "effect stop", playId);
 }
 
 bool CEffectMgr::Ended(const PlayRecord& play) const {
-  if (play.stopped) return true;
   if (play.effect->Repeats()) return false;
   return GetTickCount() - play.start >= static_cast<std::uint32_t>(play.effect->DurationMs());
 }
 
+void CEffectMgr::ForgetEndedPlays() {
+  for (auto play = m_plays.begin(); play != m_plays.end();)
+    play = Ended(play->second) ? m_plays.erase(play) : std::next(play);
+}
+
 bool CEffectMgr::Finished(const CEffect& effect) const {
-  bool played = false;
-  for (const auto& entry : m_plays) {
-    if (entry.second.effect != &effect) continue;
-    played = true;
-    if (!Ended(entry.second)) return false;
-  }
-  return played;
+  if (!effect.Played()) return false;
+  for (const auto& entry : m_plays)
+    if (entry.second.effect == &effect && !Ended(entry.second)) return false;
+  return true;
 }
 
 std::vector<int> CEffectMgr::RunningPlays() const {

@@ -30,28 +30,17 @@ void CSkillEngine::OnFired(const FiredEvent& event) {
 
 int CDevice::GetTimeMs() { return static_cast<int>(GetTickCount()); }
 
-int CNetSender::SendMessage(int route, int messageId, const void* body, int option, int identityA,
-                            int identityB) {
-  SenderCall call{route, messageId, option, identityA, identityB, false};
+int CNetSender::SendMessage(int, int messageId, const void* body, int, int, int) {
   if (body == nullptr || m_refusing) {
     std::string_view bytes;
     if (body != nullptr)
       bytes = std::string_view(static_cast<const char*>(body), kNetRequestBodySize);
     const std::string line = FormatSendLine(messageId, bytes);  // "send MSG HEX"
     m_journal.Line({}, "refuse", line.substr(line.find(' ') + 1));
-    m_calls.push_back(call);
     return kRefused;
   }
-  call.accepted = true;
-  m_calls.push_back(call);
   m_recorder.RecordSend(messageId, body, kNetRequestBodySize);
   return 0;
-}
-
-std::vector<SenderCall> CNetSender::TakeCalls() {
-  std::vector<SenderCall> taken;
-  taken.swap(m_calls);
-  return taken;
 }
 
 void CIdentityService::GetIdentity(int* identityA, int* identityB) {

@@ -80,16 +80,6 @@ class CDevice final : public IDevice, public CHostModule {
   int m_frameRate;
 };
 
-// One request as the sender saw it.
-struct SenderCall {
-  int route = 0;
-  int message = 0;
-  int option = 0;
-  int identityA = 0;
-  int identityB = 0;
-  bool accepted = false;
-};
-
 class CNetSender final : public INetSender, public CHostModule {
  public:
   CNetSender(CHostRecorder& recorder, CWorldJournal& journal)
@@ -99,8 +89,6 @@ class CNetSender final : public INetSender, public CHostModule {
 
   void SetRefusing(bool refusing) { m_refusing = refusing; }
   bool Refusing() const { return m_refusing; }
-  // Every call since the last Take, accepted or not, oldest first.
-  std::vector<SenderCall> TakeCalls();
 
   static constexpr int kRefused = 1;
 
@@ -108,7 +96,6 @@ class CNetSender final : public INetSender, public CHostModule {
   CHostRecorder& m_recorder;
   CWorldJournal& m_journal;
   bool m_refusing = false;
-  std::vector<SenderCall> m_calls;
 };
 
 class CIdentityService final : public IIdentityService, public CHostModule {

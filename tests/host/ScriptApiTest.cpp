@@ -240,6 +240,38 @@ TEST_F(ScriptApi, ListsHoldWhatWasRecordedSinceTheLastCall) {
                           "dialog title | text", "fire 5200 2 0 0 0 0", "fire 3100 6 1 0 0 0"));
 }
 
+// A list that no one reads keeps the latest kKeptEntries observations: the
+// host does not grow with a reader that never comes. A kept request still
+// reads as its whole body, zeros included.
+TEST_F(ScriptApi, AnUnreadListKeepsOnlyItsLatestEntries) {
+  host::CHostRecorder& recorder = m_host.Recorder();
+  recorder.SetTranscript(nullptr, false);
+  const int extra = 3;
+  const int total = static_cast<int>(host::kKeptEntries) + extra;
+  std::string body(64, '\0');
+  for (int i = 0; i < total; ++i) {
+    recorder.RecordLine("line " + std::to_string(i));
+    recorder.RecordUIEvent(i, "");
+    body[0] = static_cast<char>(i % 100 + 1);
+    recorder.RecordSend(i, body.data(), body.size());
+  }
+  const std::vector<std::string> lines = recorder.TakeLines();
+  ASSERT_EQ(lines.size(), host::kKeptEntries);
+  EXPECT_EQ(lines.front(), "line " + std::to_string(extra));
+  EXPECT_EQ(lines.back(), "line " + std::to_string(total - 1));
+  ExpectRuns(
+      "local u = host.uievents()\n"
+      "assert(#u == " + std::to_string(host::kKeptEntries) + " and u[1].num == " +
+      std::to_string(extra) + ")\n"
+      "local s = host.sent()\n"
+      "assert(#s == #u and s[1].msg == " + std::to_string(extra) + ")\n"
+      "assert(#s[1].body == 64 and s[1].body == string.char(" + std::to_string(extra + 1) +
+      ") .. string.rep('\\0', 63))\n"
+      "assert(#host.uievents() == 0 and #host.sent() == 0)");
+  recorder.RecordLine("after");
+  EXPECT_THAT(recorder.TakeLines(), ElementsAre("after"));
+}
+
 TEST_F(ScriptApi, AnswerClosesTheOldestQuestionAndCallsItsCallback) {
   std::vector<std::string> answers;
   m_host.Recorder().RecordDialog("first?", "t", [&](bool ok) {

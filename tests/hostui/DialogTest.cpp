@@ -211,13 +211,13 @@ TEST_F(Reminders, KeepTheirChannelAndTagsForTheHost) {
   Remind()->RemindFormat(14, 21516, "%s", "a");
   Remind()->RemindFormat(3, 20311, "%s", "b");
   Remind()->RemindConfirm(0, 21525, 21, 21525, "%s", "c");
-  const auto shown = m_host.Ui().Remind().TakeShown();
+  const auto shown = m_host.Recorder().TakeReminders();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].channel, 14);
   EXPECT_EQ(shown[1].channel, 3);
-  EXPECT_EQ(shown[2].kind, host::ReminderShown::kConfirm);
-  EXPECT_EQ(shown[2].tagA, 21);
-  EXPECT_EQ(shown[2].tagB, 21525);
+  EXPECT_TRUE(shown[2].confirm);
+  EXPECT_EQ(shown[2].tags[0], 21);
+  EXPECT_EQ(shown[2].tags[1], 21525);
 }
 
 TEST_F(Reminders, TheListKeepsChannelAndTheTagsOfAConfirmation) {

@@ -1,5 +1,8 @@
 // The smaller services: automatic casting, the skill engine's presence,
 // the device clock, effects, the network sender and the identity service.
+#include <string>
+#include <vector>
+
 #include "DeviceDisplay.h"
 #include "EffectServices.h"
 #include "HostEffects.h"
@@ -99,6 +102,57 @@ TEST_F(ServicesTest, AnEffectIsFinishedOnceItsPlaysHaveEnded) {
                           "effect move 2 5 5", "effect stop 2"));
 }
 
+// A play that has ended or was stopped is forgotten, however many come and
+// go; what the effects answer does not change with it.
+TEST_F(ServicesTest, EffectPlaysThatEndedAreNotKept) {
+  IEffectMgr* effects = Service<IEffectMgr>(m_host, kServiceKeyEffectMgr);
+  IEffect* looping = effects->CreateEffect("pet.aura", 0, 1, 0.0f, 0, 100);
+  IEffect* once = effects->CreateEffect("pet.marker", 0, 2, 0.0f, 0, 100);
+  ASSERT_NE(looping, nullptr);
+  ASSERT_NE(once, nullptr);
+  int lastOnce = -1;
+  for (int round = 0; round < 1000; ++round) {
+    effects->Stop(effects->Play(looping, 0, 0, 0));
+    lastOnce = effects->Play(once, 0, 0, 0);
+    m_host.Frame(1000);  // the one-off play has ended
+  }
+  EXPECT_LE(World().Effects().HeldPlays(), 1u);
+  EXPECT_TRUE(looping->IsFinished());
+  EXPECT_TRUE(once->IsFinished());
+  Lines();
+  effects->Stop(lastOnce);  // ended: nothing
+  effects->Move(lastOnce, 1, 1);
+  const int running = effects->Play(looping, 0, 0, 0);
+  EXPECT_FALSE(looping->IsFinished());
+  EXPECT_THAT(World().Effects().RunningPlays(), ElementsAre(running));
+  EXPECT_THAT(Lines(), ElementsAre("effect play " + std::to_string(running) + " 1 0 0 0 pet.aura"));
+}
+
+// Effects are kept in blocks: every one stays valid, keeps its name and its
+// number, and only the manager's own effects are taken for effects.
+TEST_F(ServicesTest, ManyEffectsStayValidAndKeepTheirNames) {
+  IEffectMgr* effects = Service<IEffectMgr>(m_host, kServiceKeyEffectMgr);
+  std::vector<IEffect*> made;
+  for (int i = 0; i < 300; ++i)
+    made.push_back(effects->CreateEffect(i % 2 == 0 ? "pet.aura" : "pet.marker", 0, 2, 0.0f, 0,
+                                         100));
+  Lines();
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_NE(made[i], nullptr);
+    const std::string* name = World().Effects().NameOf(made[i]);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(*name, i % 2 == 0 ? "pet.aura" : "pet.marker");
+  }
+  EXPECT_EQ(World().Effects().EffectCount(), 300u);
+  const int play = effects->Play(made[150], 3, 4, 0);
+  EXPECT_THAT(Lines(),
+              ElementsAre("effect play " + std::to_string(play) + " 151 3 4 0 pet.aura"));
+  // Inside an effect, but not one.
+  auto* inside = reinterpret_cast<IEffect*>(reinterpret_cast<char*>(made[150]) + 8);
+  EXPECT_EQ(World().Effects().NameOf(inside), nullptr);
+  EXPECT_EQ(effects->Play(inside, 0, 0, 0), -1);
+}
+
 TEST(EffectNames, OnlyListedNamesMakeEffectsWithoutAnyNameEntry) {
   host::CHostRecorder recorder;
   host::world::CWorldJournal journal(recorder);
@@ -127,12 +181,6 @@ TEST_F(ServicesTest, TheSenderRecordsEachRequestWithItsNumberAndBody) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].message, 8);
   EXPECT_EQ(sent[0].body, body);  // every one of the 14,347 bytes
-  const auto calls = World().Sender().TakeCalls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].option, kNetSendOption);
-  EXPECT_EQ(calls[0].identityA, 4242);
-  EXPECT_EQ(calls[0].identityB, 17);
-  EXPECT_TRUE(calls[0].accepted);
 }
 
 TEST_F(ServicesTest, ASenderToldToRefuseSendsNothing) {

@@ -238,13 +238,13 @@ class PetWindowsTest : public ::testing::Test {
   // "remind NUM chCHANNEL[ TEXT]"; a cooldown line leaves out the remaining
   // and the whole time (the host's cooldowns run on the system clock).
   Log Take(std::initializer_list<const char*> kinds = {}) {
-    const std::vector<host::ReminderShown> shown = m_host.Ui().Remind().TakeShown();
+    const std::vector<host::ReminderRecord> shown = m_host.Recorder().TakeReminders();
     m_host.Ui().Display().TakeDraws();
     std::size_t reminder = 0;
     Log taken;
     for (std::string line : m_log) {
       if (line.rfind("remind ", 0) == 0 && reminder < shown.size()) {
-        const host::ReminderShown& r = shown[reminder++];
+        const host::ReminderRecord& r = shown[reminder++];
         const std::string head = "remind " + std::to_string(r.number);
         line = head + " ch" + std::to_string(r.channel) + line.substr(head.size());
       }
