@@ -501,16 +501,17 @@ void ReadActorFields(CTableReader& reader, ActorDef* actor) {
 
 ItemPlacement ReadItemPlacement(CTableReader& reader, const DataSet& data) {
   ItemPlacement item;
-  item.container = static_cast<int>(reader.Int("container", 0));
+  item.container = static_cast<int>(reader.RequiredInt("container"));
   item.row = static_cast<int>(reader.Int("row", 0));
-  item.cell = static_cast<int>(reader.Int("cell", 0));
-  item.typeId = static_cast<int>(reader.Int("type", 0));
-  item.kind = static_cast<int>(reader.Int("kind", -1, -1, 4));
+  item.cell = static_cast<int>(reader.RequiredInt("cell"));
+  item.typeId = static_cast<int>(reader.RequiredInt("type"));
+  // -1 for a kind, state or AI mode not given: the type's kind, the status's own.
+  item.kind = static_cast<int>(reader.Has("kind") ? reader.Int("kind", 0, 0, 4) : -1);
   item.count = static_cast<int>(reader.Int("count", 1));
   item.bound = reader.Bool("bound", false);
   item.guid = static_cast<std::uint64_t>(reader.Int("guid", 0, 0, kExactMax));
-  item.petState = static_cast<int>(reader.Int("state", -1, -1, 2));
-  item.aiMode = static_cast<int>(reader.Int("ai", -1, -1, 2));
+  item.petState = static_cast<int>(reader.Has("state") ? reader.Int("state", 0, 0, 2) : -1);
+  item.aiMode = static_cast<int>(reader.Has("ai") ? reader.Int("ai", 0, 0, 2) : -1);
   item.equippable = reader.Bool("equippable", true);
   lua_State* L = reader.State();
   if (reader.Has("record") && reader.Has("pet")) Fail(reader.What() + ": record or pet, not both");
@@ -557,15 +558,22 @@ bool LoadDataSet(const std::string& folder, DataSet* out, std::string* error) {
     }
   }
   // The globals become the data set inside a protected call, so that a Lua
-  // error while reading them comes back as a message too.
+  // error while reading them comes back as a message too. A mistake in the
+  // data is told as the reader words it: the entry and the field, with no
+  // name of this step and no traceback (it would show only this call).
   DataSet data;
-  lua->PushFunction("extract", [&data](lua_State* S) {
-    CExtractor(S, &data).Run();
+  std::string mistake;
+  lua->PushFunction("data set", [&data, &mistake](lua_State* S) {
+    try {
+      CExtractor(S, &data).Run();
+    } catch (const std::exception& e) {
+      mistake = e.what();
+    }
     return 0;
   });
   const CallResult extracted = lua->ProtectedCall(0, 0);
-  if (!extracted.ok) {
-    *error = extracted.message;
+  if (!mistake.empty() || !extracted.ok) {
+    *error = !mistake.empty() ? mistake : extracted.message.substr(0, extracted.message.find('\n'));
     return false;
   }
   *out = std::move(data);

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ScriptErrorExitsOneWithLineAndTraceback", "host.start()\nerror('broken')\n",
                     false, 1, "script.lua:2: broken\nstack traceback:"},
         FailureCase{"BadHostArgumentNamesTheScriptLine", "\nhost.recv()\n", false, 1,
-                    "script.lua:2: bad argument #1 to 'recv'"},
+                    "script.lua:2: bad argument #1 to 'host.recv'"},
         FailureCase{"UnloadableLibraryExitsTwo", "print(1)\n", true, 2, "cannot load"},
         FailureCase{"MissingScriptExitsTwo", nullptr, false, 2, "cannot load script"},
         FailureCase{"SyntaxErrorExitsTwo", "host.start(\n", false, 2, "cannot load script"}),
