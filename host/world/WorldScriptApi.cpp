@@ -55,6 +55,20 @@ void ReadStateValues(lua_State* L, int index, int values[4]) {
   }
 }
 
+// The parameters {[key] = value or {a, b}} of host.state: only the keys a
+// state carries, checked before the state is entered.
+void CheckStateParamKeys(lua_State* L, int index) {
+  ArgTable(L, index);
+  lua_pushnil(L);                   /* key */
+  while (lua_next(L, index) != 0) { /* key value */
+    const int key = ArgInt(L, -2, "state parameter key");
+    if (!IsStateParamKey(key))
+      Fail("state parameter key " + std::to_string(key) +
+           ": not one of 1 (skill), 6 (target), 9 (position) and 10 (group)");
+    lua_pop(L, 1); /* key */
+  }
+}
+
 void PushTemplate(lua_State* L, const TemplateDef& def) {
   lua_createtable(L, 0, 4); /* template */
   lua_pushstring(L, def.name.c_str());
@@ -413,20 +427,6 @@ class CWorldCalls {
     if (state != -1) item->Record().SetPetState(state);
     if (ai != -1) item->Record().SetAIMode(ai);
     return 0;
-  }
-
-  // The parameters {[key] = value or {a, b}} of host.state: only the keys a
-  // state carries, checked before the state is entered.
-  static void CheckStateParamKeys(lua_State* L, int index) {
-    ArgTable(L, index);
-    lua_pushnil(L);                   /* key */
-    while (lua_next(L, index) != 0) { /* key value */
-      const int key = ArgInt(L, -2, "state parameter key");
-      if (!IsStateParamKey(key))
-        Fail("state parameter key " + std::to_string(key) + ": not one of 1 (skill), 6 (target), " +
-             "9 (position) and 10 (group)");
-      lua_pop(L, 1); /* key */
-    }
   }
 
   CActor* ActorArg(lua_State* L, int index) {
