@@ -223,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "host.cast: no actor 4242"},
         Refusal{"FrameRateBeyond32Bits", "host.framerate(2147483648)",
                 "host.framerate: frame rate: 2147483648 out of range, -2147483648 to 2147483647"},
+        Refusal{"TemplateDurationOutOfItsRange", "host.template(502, {frame_ms = {10, -1}})",
+                "host.template.frame_ms: -1 out of range, 0 to 2147483647"},
         Refusal{"UnknownTraceKind", "host.trace('drwa', true)",
                 "bad argument #1 to 'host.trace' (unknown kind 'drwa': attr, draw, probe or table "
                 "expected)"}),
