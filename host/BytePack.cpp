@@ -67,7 +67,8 @@ void PackInteger(const PackItem& item, std::int64_t value, std::string* out) {
         IsSigned(item.kind) ? (std::int64_t{1} << (bits - 1)) - 1 : (std::int64_t{1} << bits) - 1;
     if (value < low || value > high)
       throw std::invalid_argument(std::string("value ") + std::to_string(value) +
-                                  " out of range for '" + item.kind + "'");
+                                  " out of range for '" + item.kind + "', " + std::to_string(low) +
+                                  " to " + std::to_string(high));
   }
   auto bitsOf = static_cast<std::uint64_t>(value);
   for (std::size_t i = 0; i < item.width; ++i) {

@@ -160,6 +160,10 @@ void CHostRecorder::OpenQuestion(DialogAnswer onAnswer) {
   if (onAnswer) m_openQuestions.push_back(std::move(onAnswer));
 }
 
+bool CHostRecorder::IsTraceKind(const std::string& kind) {
+  return kind == "attr" || kind == "draw" || kind == "probe" || kind == "table";
+}
+
 void CHostRecorder::SetTrace(const std::string& kind, bool on) {
   if (on)
     m_traced.insert(kind);

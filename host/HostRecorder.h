@@ -123,6 +123,9 @@ class CHostRecorder {
   // attribute set), which a script may switch off where a pet's whole
   // attribute set would drown the rest.
   void SetTrace(const std::string& kind, bool on);
+  // Whether lines of the kind exist to be switched: "attr", "draw", "probe"
+  // and "table". A service that prints a kind of its own adds it there.
+  static bool IsTraceKind(const std::string& kind);
   bool Tracing(const std::string& kind) const { return m_traced.count(kind) != 0; }
 
   // The observations since the last Take of the same kind, oldest first:

@@ -2,8 +2,11 @@
 
 #include <exception>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "ScriptArgs.h"
 
 namespace host {
 namespace {
@@ -11,6 +14,14 @@ namespace {
 // Registry key of the traceback function, kept aside so that a script that
 // replaces debug.traceback cannot break error reports.
 const char kTracebackKey[] = "host.traceback";
+
+// The function's name in front of its message, unless the message already
+// starts with it ("host.item: no container 0", "host.hero.name: ...").
+std::string NamedMessage(const std::string& name, const std::string& message) {
+  const bool named = message.compare(0, name.size(), name) == 0 && message.size() > name.size() &&
+                     (message[name.size()] == ':' || message[name.size()] == '.');
+  return named ? message : name + ": " + message;
+}
 
 }  // namespace
 
@@ -54,8 +65,11 @@ int CLuaRuntime::Invoke(lua_State* L, int slotId, std::string* error) {
   const std::shared_ptr<const Slot> slot = found->second;
   try {
     return slot->fn(L);
+  } catch (const CScriptArgError& e) {
+    *error = "bad argument #" + std::to_string(e.Index()) + " to '" + slot->name + "' (" +
+             e.what() + ")";
   } catch (const std::exception& e) {
-    *error = slot->name + ": " + e.what();
+    *error = NamedMessage(slot->name, e.what());
   }
   return -1;
 }

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "ActorServices.h"
 #include "IActivedPet.h"
 #include "IPet.h"
 #include "LibraryModules.h"
+#include "ScriptArgs.h"
 
 namespace host {
 namespace {
@@ -23,10 +25,10 @@ struct PetOperation {
 
 // Argument `index` (after the operation's name) as a 32-bit integer.
 int IntArg(lua_State* L, int index) {
-  const lua_Number n = luaL_checknumber(L, index);
+  const lua_Number n = ArgNumber(L, index);
   if (n != std::floor(n) || n < std::numeric_limits<int>::min() ||
       n > std::numeric_limits<int>::max())
-    luaL_argerror(L, index, "32-bit integer expected");
+    ArgError(index, "32-bit integer expected");
   return static_cast<int>(n);
 }
 
@@ -36,7 +38,7 @@ IActor* ActorArg(lua_State* L, int index, IActorMgr* actors) {
   const int id = IntArg(L, index);
   if (id == 0) return nullptr;
   IActor* actor = actors != nullptr ? actors->FindActor(id) : nullptr;
-  if (actor == nullptr) luaL_argerror(L, index, "no actor of that ID");
+  if (actor == nullptr) ArgError(index, "no actor of that ID");
   return actor;
 }
 
@@ -151,14 +153,14 @@ const PetOperation kPetOperations[] = {
 void AddPetCalls(CModuleHost& host) {
   CLuaRuntime& lua = host.Lua();
   CModuleHost* owner = &host;
-  lua.PushFunction("pet", [owner](lua_State* L) {
-    const char* name = luaL_checkstring(L, 1);
+  lua.PushFunction(HostCallName("pet"), [owner](lua_State* L) {
+    const char* name = ArgLString(L, 1);
     const PetOperation* operation = nullptr;
     for (const PetOperation& entry : kPetOperations)
       if (std::strcmp(entry.name, name) == 0) operation = &entry;
-    if (operation == nullptr) return luaL_argerror(L, 1, "no such operation of the summoned pet");
+    if (operation == nullptr) ArgError(1, "no such operation of the summoned pet");
     auto* pet = ServiceFromModule<IActivedPet>(owner->Registry().FindModule(kActivedPetKey));
-    if (pet == nullptr) return luaL_error(L, "host.pet: the library has no summoned-pet module");
+    if (pet == nullptr) throw std::runtime_error("the library has no summoned-pet module");
     auto* actors = ServiceFromModule<IActorMgr>(owner->Registry().FindModule(kServiceKeyActorMgr));
     return operation->call(L, pet, actors);
   });

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LibraryModules.h"
 #include "ModuleHost.h"
 #include "Platform.h"
 #include "ScriptApi.h"
@@ -34,11 +35,17 @@ void Usage() {
   std::fputs("usage: pet-sandbox [--lib PATH] [--raw] SCRIPT.lua [ARGS...]\n", stderr);
 }
 
-bool ParseCommandLine(int argc, char** argv, CommandLine* line) {
+// The line that says what is wrong with the command line, or "" when it is
+// only incomplete (no script): the usage follows either way.
+bool ParseCommandLine(int argc, char** argv, CommandLine* line, std::string* mistake) {
   int i = 1;
   for (; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word == "--lib" && i + 1 < argc) {
+    if (word == "--lib") {
+      if (i + 1 >= argc) {
+        *mistake = "option --lib needs a library path";
+        return false;
+      }
       line->library = argv[++i];
     } else if (word == "--raw") {
       line->raw = true;
@@ -46,6 +53,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line) {
       ++i;
       break;
     } else if (word.size() > 1 && word[0] == '-') {
+      *mistake = "unknown option " + word;
       return false;
     } else {
       break;
@@ -55,6 +63,14 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line) {
   line->script = argv[i++];
   for (; i < argc; ++i) line->args.push_back(argv[i]);
   return true;
+}
+
+// Whether the library exports at least one of the module's factories: those
+// the host creates its modules with, or the pet bag's per-pet one.
+bool ExportsAModuleFactory(const host::CModuleLibrary& library) {
+  for (std::size_t i = 0; i < host::kLibraryModuleCount; ++i)
+    if (library.Factory(host::kLibraryModules[i].factory) != nullptr) return true;
+  return library.Factory(host::kPetFactory) != nullptr;
 }
 
 // libmenagerie2.so in the folder of this executable.
@@ -102,6 +118,14 @@ int Run(const CommandLine& line) {
     std::fprintf(stderr, "pet-sandbox: cannot load %s: %s\n", library.c_str(), error.c_str());
     return kExitCannotLoad;
   }
+  if (!ExportsAModuleFactory(*sandbox.Library())) {
+    std::fprintf(stderr,
+                 "pet-sandbox: %s is not a module library: it exports none of the module's "
+                 "factories (%s ... %s, %s)\n",
+                 library.c_str(), host::kLibraryModules[0].factory,
+                 host::kLibraryModules[host::kLibraryModuleCount - 1].factory, host::kPetFactory);
+    return kExitCannotLoad;
+  }
   sandbox.CreateLibraryModules();
   host::InstallHostTable(sandbox);
 
@@ -128,7 +152,9 @@ int Run(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   CommandLine line;
-  if (!ParseCommandLine(argc, argv, &line)) {
+  std::string mistake;
+  if (!ParseCommandLine(argc, argv, &line, &mistake)) {
+    if (!mistake.empty()) std::fprintf(stderr, "pet-sandbox: %s\n", mistake.c_str());
     Usage();
     return kExitCannotLoad;
   }

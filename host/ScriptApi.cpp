@@ -13,6 +13,7 @@
 #include "Charset.h"
 #include "PetScriptApi.h"
 #include "Platform.h"
+#include "ScriptArgs.h"
 #include "ScriptFields.h"
 #include "ServerMessages.h"
 #include "UiScriptApi.h"
@@ -24,16 +25,15 @@ namespace {
 constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
 constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 
-// The integral number at the index, within [low, high]; a Lua argument error
+// The integral number at the index, within [low, high]; an argument error
 // otherwise.
 std::int64_t CheckInteger(lua_State* L, int index, std::int64_t low, std::int64_t high) {
-  const lua_Number n = luaL_checknumber(L, index);
+  const lua_Number n = ArgNumber(L, index);
   // 2^63 as a double: the first value beyond the 64-bit range.
   constexpr lua_Number kLimit = 9223372036854775808.0;
-  if (n != std::floor(n) || !(n >= -kLimit && n < kLimit))
-    luaL_argerror(L, index, "integer expected");
+  if (n != std::floor(n) || !(n >= -kLimit && n < kLimit)) ArgError(index, "integer expected");
   const auto value = static_cast<std::int64_t>(n);
-  if (value < low || value > high) luaL_argerror(L, index, "value out of range");
+  if (value < low || value > high) ArgError(index, "value out of range, " + RangeText(low, high));
   return value;
 }
 
@@ -44,7 +44,7 @@ std::int64_t OptInteger(lua_State* L, int index, std::int64_t low, std::int64_t 
 
 std::string_view CheckBytes(lua_State* L, int index) {
   size_t size = 0;
-  const char* bytes = luaL_checklstring(L, index, &size);
+  const char* bytes = ArgLString(L, index, &size);
   return std::string_view(bytes, size);
 }
 
@@ -73,7 +73,7 @@ EventParam CheckEventParam(lua_State* L, int index, std::vector<std::string>* te
       texts->push_back(std::string(CheckBytes(L, index)));
       return PointerParam(texts->back().c_str());
     default:
-      return luaL_argerror(L, index, "number, string or nil expected");
+      ArgError(index, "number, string or nil expected");
   }
 }
 
@@ -138,7 +138,7 @@ int Pack(lua_State* L) {
                   &out);
     }
   }
-  if (!lua_isnone(L, arg)) luaL_argerror(L, arg, "more values than the format takes");
+  if (!lua_isnone(L, arg)) ArgError(arg, "more values than the format takes");
   PushBytes(L, out);
   return 1;
 }
@@ -365,11 +365,12 @@ void InstallHostTable(CModuleHost& host) {
   /* host */
   for (const HostCallEntry& entry : kHostCalls) {
     const HostCall call = entry.call;
-    lua.PushFunction(entry.name, [calls, call](lua_State* S) { return ((*calls).*call)(S); });
+    lua.PushFunction(HostCallName(entry.name),
+                     [calls, call](lua_State* S) { return ((*calls).*call)(S); });
     lua_setfield(L, -2, entry.name); /* host */
   }
   for (const PlainCallEntry& entry : kPlainCalls) {
-    lua.PushFunction(entry.name, entry.call);
+    lua.PushFunction(HostCallName(entry.name), entry.call);
     lua_setfield(L, -2, entry.name); /* host */
   }
   AddUiCalls(lua, host.Ui(), host.Recorder());              /* host */

@@ -48,7 +48,8 @@ std::string ProfilePath(const char* fileName) {
     return "";
   const std::string exact = std::string(dir) + "/" + fileName;
   if (access(exact.c_str(), R_OK) == 0) return exact;
-  // Profile names are case-insensitive on the original platform.
+  // Profile names are case-insensitive on the original platform; of the
+  // other spellings only the lower-case one is tried.
   std::string lower = fileName;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string folded = std::string(dir) + "/" + lower;

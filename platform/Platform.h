@@ -50,9 +50,11 @@ PLATFORM_API BOOL DeleteFileA(const char* path);
 PLATFORM_API void GetLocalTime(SYSTEMTIME* time);
 
 // Profile files are read only from the folder that the setting
-// PLATFORM_PROFILE_DIR names (a bare file name such as "WIN.INI" is looked up
-// there, case-insensitively). Without the setting, or when the file, section
-// or key is missing, the default is copied. Returns the characters copied.
+// PLATFORM_PROFILE_DIR names: a bare file name such as "WIN.INI" is looked up
+// there as it is written, then in lower case ("win.ini"); no other spelling
+// is found. Section and key names match in any case. Without the setting, or
+// when the file, section or key is missing, the default is copied. Returns
+// the characters copied.
 PLATFORM_API DWORD GetPrivateProfileStringA(const char* section, const char* key,
                                             const char* defaultValue, char* out, DWORD size,
                                             const char* fileName);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AssetDepot.h"
+#include "ScriptArgs.h"
 #include "ScriptFields.h"
 
 namespace host {
@@ -17,13 +18,13 @@ namespace {
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-// The integral number at the index, within the 32-bit range; a Lua argument
+// The integral number at the index, within the 32-bit range; an argument
 // error otherwise.
 std::int32_t CheckInt32(lua_State* L, int index) {
-  const lua_Number n = luaL_checknumber(L, index);
+  const lua_Number n = ArgNumber(L, index);
   if (n != std::floor(n) ||
       !(n >= static_cast<lua_Number>(kInt32Min) && n <= static_cast<lua_Number>(kInt32Max)))
-    luaL_argerror(L, index, "32-bit integer expected");
+    ArgError(index, "32-bit integer expected");
   return static_cast<std::int32_t>(n);
 }
 
@@ -34,13 +35,13 @@ std::int32_t OptInt32(lua_State* L, int index, std::int32_t fallback = 0) {
 
 std::int32_t CheckNonNegative(lua_State* L, int index) {
   const std::int32_t value = CheckInt32(L, index);
-  if (value < 0) luaL_argerror(L, index, "value out of range");
+  if (value < 0) ArgError(index, "value out of range, " + RangeText(0, kInt32Max));
   return value;
 }
 
 std::string CheckString(lua_State* L, int index) {
   size_t size = 0;
-  const char* bytes = luaL_checklstring(L, index, &size);
+  const char* bytes = ArgLString(L, index, &size);
   return std::string(bytes, size);
 }
 
@@ -97,7 +98,7 @@ class CUiCalls {
         return 2;
       }
       default:
-        return luaL_argerror(L, 1, "unknown UI callback type");
+        ArgError(1, "unknown UI callback type");
     }
   }
 
@@ -127,7 +128,7 @@ class CUiCalls {
   int Messages(lua_State* L) {
     const std::string path = CheckString(L, 1);
     CHostControl* control = m_ui.GameUI().Control(path);
-    if (control == nullptr) return luaL_argerror(L, 1, "no control at this path");
+    if (control == nullptr) ArgError(1, "no control at this path");
     PushTableList(L, control->TakeMessages(), [](lua_State* S, const ControlMessage& message) {
       SetNumberField(S, "code", message.code);
       SetNumberField(S, "second", message.second);
@@ -141,6 +142,8 @@ class CUiCalls {
   // whether it is on.
   int Trace(lua_State* L) {
     const std::string kind = CheckString(L, 1);
+    if (!CHostRecorder::IsTraceKind(kind))
+      ArgError(1, "unknown kind '" + kind + "': attr, draw, probe or table expected");
     if (!lua_isnone(L, 2)) m_recorder.SetTrace(kind, lua_toboolean(L, 2) != 0);
     lua_pushboolean(L, m_recorder.Tracing(kind));
     return 1;
@@ -175,7 +178,7 @@ class CUiCalls {
     const std::int32_t width = CheckNonNegative(L, 2);
     const std::int32_t height = CheckNonNegative(L, 3);
     const std::int32_t frames = OptInt32(L, 4, 1);
-    if (frames < 0) luaL_argerror(L, 4, "0 or more frames expected");
+    if (frames < 0) ArgError(4, "0 or more frames expected");
     AssetDepotDefineImage(path.c_str(), width, height, frames);
     return 0;
   }
@@ -190,7 +193,7 @@ class CUiCalls {
     const std::int32_t width = CheckNonNegative(L, 1);
     const std::int32_t height = CheckNonNegative(L, 2);
     const std::int32_t frames = OptInt32(L, 3, 1);
-    if (frames < 0) luaL_argerror(L, 3, "0 or more frames expected");
+    if (frames < 0) ArgError(3, "0 or more frames expected");
     AssetDepotSetDefaultImage(width, height, frames);
     return 0;
   }
@@ -241,7 +244,7 @@ class CUiCalls {
     CGameUIService& gameUI = m_ui.GameUI();
     if (lua_type(L, 2) == LUA_TSTRING) {
       CHostControl* control = gameUI.Control(CheckString(L, 2));
-      if (control == nullptr) return luaL_argerror(L, 2, "no control at this path");
+      if (control == nullptr) ArgError(2, "no control at this path");
       PushRaised(L, gameUI.RaiseControlDraw(control->Code(), control));
       return 2;
     }
@@ -282,7 +285,8 @@ void AddUiCalls(CLuaRuntime& lua, CUiServices& ui, CHostRecorder& recorder) {
   auto calls = std::make_shared<CUiCalls>(ui, recorder);
   for (const UiCallEntry& entry : kUiCalls) {
     const UiCall call = entry.call;
-    lua.PushFunction(entry.name, [calls, call](lua_State* S) { return ((*calls).*call)(S); });
+    lua.PushFunction(HostCallName(entry.name),
+                     [calls, call](lua_State* S) { return ((*calls).*call)(S); });
     /* host function */
     lua_setfield(L, -2, entry.name); /* host */
   }

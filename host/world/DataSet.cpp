@@ -14,6 +14,7 @@
 
 #include "Charset.h"
 #include "LuaRuntime.h"
+#include "ScriptArgs.h"
 #include "WorldKeys.h"
 
 #ifndef MENAGERIE_HOST_DATA_DIR
@@ -75,7 +76,7 @@ std::vector<std::int64_t> NumberKeys(lua_State* L, int index, const std::string&
   ForEach(L, index, [&](int key, int) {
     const std::int64_t value = IntegerAt(L, key, what + " key");
     if (value < low || value > high)
-      Fail(what + ": key " + std::to_string(value) + " out of range");
+      Fail(what + ": key " + std::to_string(value) + " out of range, " + RangeText(low, high));
     keys.push_back(value);
   });
   std::sort(keys.begin(), keys.end());
@@ -352,7 +353,8 @@ class CExtractor {
         lua_rawgeti(m_state, -1, i + 1); /* pair value */
         if (!lua_isnil(m_state, -1)) values[i] = IntegerAt(m_state, -1, what);
         lua_pop(m_state, 1); /* pair */
-        if (values[i] < low || values[i] > high) Fail(what + ": value out of range");
+        if (values[i] < low || values[i] > high)
+          Fail(what + ": " + std::to_string(values[i]) + " out of range, " + RangeText(low, high));
       }
       fn(values[0], values[1]);
     }
@@ -370,7 +372,9 @@ class CExtractor {
         lua_getfield(m_state, effects, name.c_str()); /* effects ms */
         const std::int64_t ms = IntegerAt(m_state, -1, "world.effects[\"" + name + "\"]");
         lua_pop(m_state, 1); /* effects */
-        if (ms < -1 || ms > kInt32Max) Fail("world.effects: duration out of range");
+        if (ms < -1 || ms > kInt32Max)
+          Fail("world.effects: duration " + std::to_string(ms) + " out of range, " +
+               RangeText(-1, kInt32Max));
         if (name == "*") {
           m_out->anyEffectName = true;
           m_out->defaultEffectMs = static_cast<int>(ms);
@@ -451,7 +455,9 @@ void ReadTemplateFields(CTableReader& reader, TemplateDef* def) {
     for (std::size_t i = 1; i <= count; ++i) {
       lua_rawgeti(L, top, static_cast<int>(i)); /* frame_ms ms */
       const std::int64_t ms = IntegerAt(L, -1, reader.What() + ".frame_ms");
-      if (ms < 0 || ms > kInt32Max) Fail(reader.What() + ".frame_ms: value out of range");
+      if (ms < 0 || ms > kInt32Max)
+        Fail(reader.What() + ".frame_ms: " + std::to_string(ms) + " out of range, " +
+             RangeText(0, kInt32Max));
       each.push_back(static_cast<int>(ms));
       lua_pop(L, 1); /* frame_ms */
     }
@@ -459,7 +465,9 @@ void ReadTemplateFields(CTableReader& reader, TemplateDef* def) {
     def->frameCount = static_cast<int>(count);
   } else if (!lua_isnil(L, -1)) {
     const std::int64_t ms = IntegerAt(L, -1, reader.What() + ".frame_ms");
-    if (ms < 0 || ms > kInt32Max) Fail(reader.What() + ".frame_ms: value out of range");
+    if (ms < 0 || ms > kInt32Max)
+      Fail(reader.What() + ".frame_ms: " + std::to_string(ms) + " out of range, " +
+           RangeText(0, kInt32Max));
     def->frameMs = static_cast<int>(ms);
     def->frameDurations.clear();
   }
@@ -492,7 +500,8 @@ void ReadActorFields(CTableReader& reader, ActorDef* actor) {
       const std::int64_t id = IntegerAt(L, key, reader.What() + ".attrs key");
       const std::int64_t v = IntegerAt(L, value, EntryName(reader.What() + ".attrs", id));
       if (id < kInt32Min || id > kInt32Max || v < kInt32Min || v > kInt32Max)
-        Fail(reader.What() + ".attrs: value out of range");
+        Fail(reader.What() + ".attrs: ids and values are 32-bit, " +
+             RangeText(kInt32Min, kInt32Max));
       actor->attributes[static_cast<int>(id)] = static_cast<int>(v);
     });
   }
@@ -501,16 +510,17 @@ void ReadActorFields(CTableReader& reader, ActorDef* actor) {
 
 ItemPlacement ReadItemPlacement(CTableReader& reader, const DataSet& data) {
   ItemPlacement item;
-  item.container = static_cast<int>(reader.Int("container", 0));
+  item.container = static_cast<int>(reader.RequiredInt("container"));
   item.row = static_cast<int>(reader.Int("row", 0));
-  item.cell = static_cast<int>(reader.Int("cell", 0));
-  item.typeId = static_cast<int>(reader.Int("type", 0));
-  item.kind = static_cast<int>(reader.Int("kind", -1, -1, 4));
+  item.cell = static_cast<int>(reader.RequiredInt("cell"));
+  item.typeId = static_cast<int>(reader.RequiredInt("type"));
+  // -1 for a kind, state or AI mode not given: the type's kind, the status's own.
+  item.kind = static_cast<int>(reader.Has("kind") ? reader.Int("kind", 0, 0, 4) : -1);
   item.count = static_cast<int>(reader.Int("count", 1));
   item.bound = reader.Bool("bound", false);
   item.guid = static_cast<std::uint64_t>(reader.Int("guid", 0, 0, kExactMax));
-  item.petState = static_cast<int>(reader.Int("state", -1, -1, 2));
-  item.aiMode = static_cast<int>(reader.Int("ai", -1, -1, 2));
+  item.petState = static_cast<int>(reader.Has("state") ? reader.Int("state", 0, 0, 2) : -1);
+  item.aiMode = static_cast<int>(reader.Has("ai") ? reader.Int("ai", 0, 0, 2) : -1);
   item.equippable = reader.Bool("equippable", true);
   lua_State* L = reader.State();
   if (reader.Has("record") && reader.Has("pet")) Fail(reader.What() + ": record or pet, not both");
@@ -557,15 +567,22 @@ bool LoadDataSet(const std::string& folder, DataSet* out, std::string* error) {
     }
   }
   // The globals become the data set inside a protected call, so that a Lua
-  // error while reading them comes back as a message too.
+  // error while reading them comes back as a message too. A mistake in the
+  // data is told as the reader words it: the entry and the field, with no
+  // name of this step and no traceback (it would show only this call).
   DataSet data;
-  lua->PushFunction("extract", [&data](lua_State* S) {
-    CExtractor(S, &data).Run();
+  std::string mistake;
+  lua->PushFunction("data set", [&data, &mistake](lua_State* S) {
+    try {
+      CExtractor(S, &data).Run();
+    } catch (const std::exception& e) {
+      mistake = e.what();
+    }
     return 0;
   });
   const CallResult extracted = lua->ProtectedCall(0, 0);
-  if (!extracted.ok) {
-    *error = extracted.message;
+  if (!mistake.empty() || !extracted.ok) {
+    *error = !mistake.empty() ? mistake : extracted.message.substr(0, extracted.message.find('\n'));
     return false;
   }
   *out = std::move(data);

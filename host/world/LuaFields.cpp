@@ -32,8 +32,14 @@ std::int64_t CTableReader::Int(const char* key, std::int64_t fallback, std::int6
   lua_pop(m_state, 1); /* -- */
   if (value < low || value > high)
     throw std::invalid_argument(m_what + "." + key + ": " + std::to_string(value) +
-                                " out of range");
+                                " out of range, " + std::to_string(low) + " to " +
+                                std::to_string(high));
   return value;
+}
+
+std::int64_t CTableReader::RequiredInt(const char* key, std::int64_t low, std::int64_t high) {
+  if (!Has(key)) throw std::invalid_argument(m_what + ": field '" + key + "' is missing");
+  return Int(key, 0, low, high);
 }
 
 std::string CTableReader::Text(const char* key, const std::string& fallback) {

@@ -22,6 +22,11 @@ class CTableReader {
   std::int64_t Int(const char* key, std::int64_t fallback,
                    std::int64_t low = std::numeric_limits<std::int32_t>::min(),
                    std::int64_t high = std::numeric_limits<std::int32_t>::max());
+  // As Int, for a field that must be given: its absence is an error that
+  // names it.
+  std::int64_t RequiredInt(const char* key,
+                           std::int64_t low = std::numeric_limits<std::int32_t>::min(),
+                           std::int64_t high = std::numeric_limits<std::int32_t>::max());
   std::string Text(const char* key, const std::string& fallback);
   bool Bool(const char* key, bool fallback);
   // Pushes the value (nil when absent) and counts the key as read.

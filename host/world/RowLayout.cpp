@@ -134,7 +134,10 @@ void PackInto(lua_State* L, int index, const RowLayout& layout, char* base,
     const std::string name = FieldNameAt(L, -2, path);
     if (ignore == nullptr || ignore->count(name) == 0) {
       const RowField* field = layout.Find(name);
-      if (field == nullptr) Fail(path + ": " + layout.name + " has no field '" + name + "'");
+      if (field == nullptr) {
+        const std::string where = path == layout.name ? path : path + " (" + layout.name + ")";
+        Fail(where + " has no field '" + name + "'");
+      }
       PackField(L, lua_gettop(L), *field, base, path + "." + name);
     }
     lua_pop(L, 1); /* key */

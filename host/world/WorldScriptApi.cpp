@@ -10,6 +10,7 @@
 
 #include "LuaFields.h"
 #include "RowLayout.h"
+#include "ScriptArgs.h"
 #include "ScriptFields.h"
 
 namespace host::world {
@@ -21,18 +22,51 @@ constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 
 [[noreturn]] void Fail(const std::string& message) { throw std::invalid_argument(message); }
 
-int ArgInt(lua_State* L, int index, const char* what, std::int64_t low = kInt32Min,
-           std::int64_t high = kInt32Max) {
-  const std::int64_t value = IntegerAt(L, index, what);
-  if (value < low || value > high) Fail(std::string(what) + ": value out of range");
-  return static_cast<int>(value);
-}
-
 std::int64_t ArgInt64(lua_State* L, int index, const char* what, std::int64_t low,
                       std::int64_t high) {
   const std::int64_t value = IntegerAt(L, index, what);
-  if (value < low || value > high) Fail(std::string(what) + ": value out of range");
+  if (value < low || value > high)
+    Fail(std::string(what) + ": " + std::to_string(value) + " out of range, " +
+         RangeText(low, high));
   return value;
+}
+
+int ArgInt(lua_State* L, int index, const char* what, std::int64_t low = kInt32Min,
+           std::int64_t high = kInt32Max) {
+  return static_cast<int>(ArgInt64(L, index, what, low, high));
+}
+
+// The parameter keys a state carries (host.state's params).
+bool IsStateParamKey(int key) {
+  return key == kStateParamSkillId || key == kStateParamTargetActorId ||
+         key == kStateParamPosition || key == kStateParamGroupId;
+}
+
+// The four values {a, b, c, d} of host.state: nothing but the keys 1 to 4.
+void ReadStateValues(lua_State* L, int index, int values[4]) {
+  ArgTable(L, index);
+  lua_pushnil(L);                   /* key */
+  while (lua_next(L, index) != 0) { /* key value */
+    const lua_Number key = lua_type(L, -2) == LUA_TNUMBER ? lua_tonumber(L, -2) : 0;
+    if (!(key == 1 || key == 2 || key == 3 || key == 4))
+      Fail("state values: four values {a, b, c, d} expected");
+    values[static_cast<int>(key) - 1] = ArgInt(L, -1, "state value");
+    lua_pop(L, 1); /* key */
+  }
+}
+
+// The parameters {[key] = value or {a, b}} of host.state: only the keys a
+// state carries, checked before the state is entered.
+void CheckStateParamKeys(lua_State* L, int index) {
+  ArgTable(L, index);
+  lua_pushnil(L);                   /* key */
+  while (lua_next(L, index) != 0) { /* key value */
+    const int key = ArgInt(L, -2, "state parameter key");
+    if (!IsStateParamKey(key))
+      Fail("state parameter key " + std::to_string(key) +
+           ": not one of 1 (skill), 6 (target), 9 (position) and 10 (group)");
+    lua_pop(L, 1); /* key */
+  }
 }
 
 void PushTemplate(lua_State* L, const TemplateDef& def) {
@@ -90,12 +124,13 @@ class CWorldCalls {
     const int id = static_cast<int>(reader.Int("id", 0));
     if (id == 0) Fail("host.actor: an actor needs an id");
     CActorMgr& actors = m_world.Actors();
+    CActor* actor = actors.Find(id);
     if (reader.Bool("remove", false)) {
       reader.Finish();
+      if (actor == nullptr) Fail("host.actor: no actor " + std::to_string(id) + " to remove");
       actors.RemoveActor(id, 1);
       return 0;
     }
-    CActor* actor = actors.Find(id);
     ActorDef def = actor != nullptr ? actor->Describe() : ActorDef{};
     ReadActorFields(reader, &def);
     reader.Finish();
@@ -118,17 +153,10 @@ class CWorldCalls {
     CActor* actor = ActorArg(L, 1);
     const int state = ArgInt(L, 2, "state");
     int values[4] = {0, 0, 0, 0};
-    if (!lua_isnoneornil(L, 3)) {
-      luaL_checktype(L, 3, LUA_TTABLE);
-      for (int i = 0; i < 4; ++i) {
-        lua_rawgeti(L, 3, i + 1); /* value */
-        if (!lua_isnil(L, -1)) values[i] = ArgInt(L, -1, "state value");
-        lua_pop(L, 1); /* -- */
-      }
-    }
+    if (!lua_isnoneornil(L, 3)) ReadStateValues(L, 3, values);
+    if (!lua_isnoneornil(L, 4)) CheckStateParamKeys(L, 4);
     CActorState* entered = actor->States().Enter(state, values, "host");
     if (!lua_isnoneornil(L, 4)) {
-      luaL_checktype(L, 4, LUA_TTABLE);
       lua_pushnil(L);               /* key */
       while (lua_next(L, 4) != 0) { /* key value */
         const int key = ArgInt(L, -2, "state parameter key");
@@ -166,7 +194,7 @@ class CWorldCalls {
     const int casterId = static_cast<int>(reader.Int("caster", 0));
     CActor* caster = casterId != 0 ? actors.Find(casterId) : actors.Hero();
     if (caster == nullptr) Fail("host.cast: no actor " + std::to_string(casterId));
-    const int skill = static_cast<int>(reader.Int("skill", 0));
+    const int skill = static_cast<int>(reader.RequiredInt("skill"));
     const int targetId = static_cast<int>(reader.Int("target", 0));
     CActor* target = targetId != 0 ? actors.Find(targetId) : nullptr;
     if (targetId != 0 && target == nullptr) Fail("host.cast: no actor " + std::to_string(targetId));
@@ -180,7 +208,7 @@ class CWorldCalls {
   int Group(lua_State* L) {
     const int id = ArgInt(L, 1, "group id");
     std::vector<int> members;
-    luaL_checktype(L, 2, LUA_TTABLE);
+    ArgTable(L, 2);
     const int n = static_cast<int>(lua_objlen(L, 2));
     for (int i = 1; i <= n; ++i) {
       lua_rawgeti(L, 2, i); /* member */
@@ -226,8 +254,11 @@ class CWorldCalls {
     return 0;
   }
 
+  // host.select(id): the hero's selected target, a listed actor or 0 (none).
   int Select(lua_State* L) {
-    m_world.Actors().SetSelectedTargetID(ArgInt(L, 1, "actor id"));
+    const int id = ArgInt(L, 1, "actor id");
+    if (id != 0) ActorArg(L, 1);
+    m_world.Actors().SetSelectedTargetID(id);
     return 0;
   }
 
@@ -235,9 +266,9 @@ class CWorldCalls {
     CTableReader reader(L, 1, "host.item");
     CItemService& items = m_world.Items();
     if (reader.Bool("remove", false)) {
-      const int container = static_cast<int>(reader.Int("container", 0));
+      const int container = static_cast<int>(reader.RequiredInt("container"));
       const int row = static_cast<int>(reader.Int("row", 0));
-      const int cell = static_cast<int>(reader.Int("cell", 0));
+      const int cell = static_cast<int>(reader.RequiredInt("cell"));
       reader.Finish();
       CItemContainer* found = items.Container(container, row);
       if (found == nullptr) Fail("host.item: no container " + std::to_string(container));
@@ -352,7 +383,7 @@ class CWorldCalls {
     const int skill = ArgInt(L, 1, "skill");
     const int ms = ArgInt(L, 2, "ms", 0, kInt32Max);
     const std::int64_t owner = lua_isnoneornil(L, 3) ? 0 : IntegerAt(L, 3, "owner");
-    if (owner < 0) Fail("owner: value out of range");
+    if (owner < 0) Fail("owner: " + std::to_string(owner) + " out of range, 0 or more");
     m_world.Cooldowns().Start(skill, static_cast<std::uint64_t>(owner), ms);
     return 0;
   }
@@ -381,11 +412,12 @@ class CWorldCalls {
   // host.item{container, row, cell, state, ai} without a type: the status of
   // the pet item in place.
   int SetPetStatus(CTableReader& reader) {
-    const int container = static_cast<int>(reader.Int("container", 0));
+    const int container = static_cast<int>(reader.RequiredInt("container"));
     const int row = static_cast<int>(reader.Int("row", 0));
-    const int cell = static_cast<int>(reader.Int("cell", 0));
-    const int state = static_cast<int>(reader.Int("state", -1, -1, 2));
-    const int ai = static_cast<int>(reader.Int("ai", -1, -1, 2));
+    const int cell = static_cast<int>(reader.RequiredInt("cell"));
+    // -1: left as it is.
+    const int state = static_cast<int>(reader.Has("state") ? reader.Int("state", 0, 0, 2) : -1);
+    const int ai = static_cast<int>(reader.Has("ai") ? reader.Int("ai", 0, 0, 2) : -1);
     reader.Finish();
     CItemContainer* found = m_world.Items().Container(container, row);
     if (found == nullptr) Fail("host.item: no container " + std::to_string(container));
@@ -413,7 +445,7 @@ class CWorldCalls {
       name = std::to_string(number);
     } else {
       size_t length = 0;
-      const char* text = luaL_checklstring(L, index, &length);
+      const char* text = ArgLString(L, index, &length);
       name.assign(text, length);
       table = m_world.Tables().ByName(name);
     }
@@ -526,7 +558,8 @@ void AddWorldCalls(CLuaRuntime& lua, CHostWorld& world, CHostRecorder& recorder)
   auto calls = std::make_shared<CWorldCalls>(world, recorder);
   for (const WorldCallEntry& entry : kWorldCalls) {
     const WorldCall call = entry.call;
-    lua.PushFunction(entry.name, [calls, call](lua_State* S) { return ((*calls).*call)(S); });
+    lua.PushFunction(HostCallName(entry.name),
+                     [calls, call](lua_State* S) { return ((*calls).*call)(S); });
     /* host function */
     lua_setfield(L, -2, entry.name); /* host */
   }

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ScriptErrorExitsOneWithLineAndTraceback", "host.start()\nerror('broken')\n",
                     false, 1, "script.lua:2: broken\nstack traceback:"},
         FailureCase{"BadHostArgumentNamesTheScriptLine", "\nhost.recv()\n", false, 1,
-                    "script.lua:2: bad argument #1 to 'recv'"},
+                    "script.lua:2: bad argument #1 to 'host.recv'"},
         FailureCase{"UnloadableLibraryExitsTwo", "print(1)\n", true, 2, "cannot load"},
         FailureCase{"MissingScriptExitsTwo", nullptr, false, 2, "cannot load script"},
         FailureCase{"SyntaxErrorExitsTwo", "host.start(\n", false, 2, "cannot load script"}),
@@ -135,11 +135,48 @@ TEST_F(Sandbox, ScriptErrorStillShowsWhatHappenedBefore) {
   EXPECT_THAT(result.out, StartsWith("log Fixture PetSystemLogic: start"));
 }
 
-TEST_F(Sandbox, WrongCommandLineExitsTwoWithUsage) {
-  const RunResult result = Run({"--bogus"});
+TEST_F(Sandbox, ALibraryWithoutTheModulesFactoriesIsRefusedInOneLine) {
+  const RunResult result = Run({"--lib", PLATFORM_LIBRARY, Script("print('ran')\n")});
   EXPECT_EQ(result.status, 2);
-  EXPECT_THAT(result.err, HasSubstr("usage: pet-sandbox"));
+  EXPECT_EQ(result.out, "");  // the script never ran
+  EXPECT_EQ(result.err, std::string("pet-sandbox: ") + PLATFORM_LIBRARY +
+                            " is not a module library: it exports none of the module's factories "
+                            "(CreatePetSystemLogic ... CreateUnloadPetUILogic, CreatePet)\n");
 }
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> words;
+  const char* firstLine;  // what stands before the usage; "" for the usage alone
+};
+
+class SandboxCommandLine : public Sandbox, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(SandboxCommandLine, AWrongCommandLineSaysWhatIsWrongThenTheUsage) {
+  const CommandLineCase& c = GetParam();
+  std::vector<std::string> words = c.words;
+  for (std::string& word : words)
+    if (word == "SCRIPT") word = Script("print('ran')\n");
+  const RunResult result = Run(words);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  const std::string usage = "usage: pet-sandbox [--lib PATH] [--raw] SCRIPT.lua [ARGS...]\n";
+  const std::string first = *c.firstLine != '\0' ? std::string(c.firstLine) + "\n" : "";
+  EXPECT_EQ(result.err, first + usage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SandboxCommandLine,
+    ::testing::Values(
+        CommandLineCase{
+            "UnknownOption", {"--bogus", "SCRIPT"}, "pet-sandbox: unknown option --bogus"},
+        CommandLineCase{"UnknownOptionAfterAKnownOne",
+                        {"--raw", "-x", "SCRIPT"},
+                        "pet-sandbox: unknown option -x"},
+        CommandLineCase{
+            "LibraryWithoutItsPath", {"--lib"}, "pet-sandbox: option --lib needs a library path"},
+        CommandLineCase{"NoScript", {"--raw"}, ""}, CommandLineCase{"NothingAtAll", {}, ""}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 TEST_F(Sandbox, DemoSessionPlaysToItsEnd) {
   const RunResult result = Run({"--lib", FIXTURE_LIBRARY, SESSIONS_DIR "/fixture-demo.lua"});

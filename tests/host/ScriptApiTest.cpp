@@ -118,20 +118,61 @@ TEST_P(BadScriptCalls, RaiseAnErrorAtTheScriptLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, BadScriptCalls,
-    ::testing::Values(BadCall{"host.pack('B', 256)", "pack: value 256 out of range for 'B'"},
-                      BadCall{"host.pack('b', -129)", "out of range for 'b'"},
-                      BadCall{"host.pack('B', 1.5)", "integer expected"},
-                      BadCall{"host.pack('z2', 'abc')", "does not fit a 2-byte field"},
-                      BadCall{"host.pack('Q', 1)", "invalid format item 'Q'"},
-                      BadCall{"host.pack('z', 'a')", "format item 'z' needs a size"},
-                      BadCall{"host.pack('B', 1, 2)", "more values than the format takes"},
-                      BadCall{"host.pack('B')", "bad argument #2 to 'pack'"},
-                      BadCall{"host.unpack('i', 'abc')", "data too short"},
-                      BadCall{"host.unpack('B', 'a', 3)", "bad argument #3 to 'unpack'"},
-                      BadCall{"host.recv()", "bad argument #1 to 'recv'"},
-                      BadCall{"host.event(2, 1, {})", "bad argument #3 to 'event'"},
-                      BadCall{"host.frame(-1)", "bad argument #1 to 'frame'"},
-                      BadCall{"host.clock(-5)", "bad argument #1 to 'clock'"}));
+    ::testing::Values(
+        BadCall{"host.pack('B', 256)", "host.pack: value 256 out of range for 'B', 0 to 255"},
+        BadCall{"host.pack('b', -129)", "out of range for 'b', -128 to 127"},
+        BadCall{"host.pack('B', 1.5)", "integer expected"},
+        BadCall{"host.pack('z2', 'abc')", "does not fit a 2-byte field"},
+        BadCall{"host.pack('Q', 1)", "invalid format item 'Q'"},
+        BadCall{"host.pack('z', 'a')", "format item 'z' needs a size"},
+        BadCall{"host.pack('B', 1, 2)", "more values than the format takes"},
+        BadCall{"host.pack('B')", "bad argument #2 to 'host.pack'"},
+        BadCall{"host.unpack('i', 'abc')", "data too short"},
+        BadCall{"host.unpack('B', 'a', 3)", "bad argument #3 to 'host.unpack'"},
+        BadCall{"host.recv()", "bad argument #1 to 'host.recv'"},
+        BadCall{"host.event(2, 1, {})", "bad argument #3 to 'host.event'"},
+        BadCall{"host.frame(-1)",
+                "bad argument #1 to 'host.frame' (value out of range, 0 to 2147483647)"},
+        BadCall{"host.clock(-5)",
+                "bad argument #1 to 'host.clock' (value out of range, 0 to 4294967295)"}));
+
+// Called through pcall, where Lua itself finds no name for the function, an
+// argument error still names the call, and a message names it once.
+struct WrappedCall {
+  const char* chunk;
+  const char* message;  // the whole error
+};
+
+class WrappedBadCalls : public ScriptApi, public ::testing::WithParamInterface<WrappedCall> {};
+
+TEST_P(WrappedBadCalls, NameTheCallOnce) {
+  ExpectRuns(std::string("local ok, message = pcall(") + GetParam().chunk +
+             ")\n"
+             "assert(not ok)\n"
+             "result = message\n");
+  EXPECT_EQ(Bytes("result"), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WrappedBadCalls,
+    ::testing::Values(
+        WrappedCall{"host.frame",
+                    "bad argument #1 to 'host.frame' (number expected, got no value)"},
+        WrappedCall{"host.recv, 'x'",
+                    "bad argument #1 to 'host.recv' (number expected, got string)"},
+        WrappedCall{"host.clock, 2^32",
+                    "bad argument #1 to 'host.clock' (value out of range, 0 to 4294967295)"},
+        WrappedCall{"host.pack, 'B', 300", "host.pack: value 300 out of range for 'B', 0 to 255"},
+        WrappedCall{"host.texture, -1, 4",
+                    "bad argument #1 to 'host.texture' (value out of range, 0 to 2147483647)"},
+        WrappedCall{"host.trace",
+                    "bad argument #1 to 'host.trace' (string expected, got no value)"},
+        WrappedCall{"host.pet", "bad argument #1 to 'host.pet' (string expected, got no value)"},
+        WrappedCall{"host.group, 1, 5",
+                    "bad argument #2 to 'host.group' (table expected, got number)"},
+        WrappedCall{"host.hero, {id = 0}", "host.hero: the hero needs an id"},
+        WrappedCall{"host.hero, {name = 5}", "host.hero.name: text expected"},
+        WrappedCall{"host.select, 4242", "host.select: no actor 4242"}));
 
 TEST_F(ScriptApi, UnpackStartsAtAPositionAndReadsFullFieldsWithoutNul) {
   ExpectRuns(

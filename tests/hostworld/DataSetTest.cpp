@@ -284,9 +284,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "one duration per frame"},
         BrokenData{"world.lua", "this is not Lua", "world.lua"}));
 
+// The whole message of a mistake found in the read data: the entry and the
+// field, with no word of the loader's own steps and no traceback.
+TEST(DataSetLoader, AMistakeInTheDataIsToldInTheReadersWordsAlone) {
+  TempData data;
+  data.Append("world.lua", "world.hero.name = 5");
+  host::world::DataSet set;
+  std::string error;
+  EXPECT_FALSE(host::world::LoadDataSet(data.Folder(), &set, &error));
+  EXPECT_EQ(error, "world.hero.name: text expected");
+}
+
 TEST(DataSetLoader, AnItemPlacedWhereItCannotGoStopsTheWorld) {
   TempData data;
-  data.Append("world.lua", "world.items[#world.items + 1] = {container = 99, type = 5010001}");
+  data.Append("world.lua",
+              "world.items[#world.items + 1] = {container = 99, cell = 0, type = 5010001}");
   host::CEventDispatcher dispatcher;
   host::CHostRecorder recorder;
   host::CHostKernel kernel(recorder);

@@ -175,6 +175,85 @@ TEST_F(ScriptCallsTest, StatesOfAnActorAreEnteredLeftAndBlockedByAScript) {
   EXPECT_THAT(Run("host.state(777, 1)"), HasSubstr("no actor 777"));
 }
 
+// A call that is documented to refuse a missing actor, an unknown field or
+// a required field left out raises the error, whole, and changes nothing.
+struct Refusal {
+  const char* name;
+  const char* chunk;
+  const char* message;  // the whole error after the script's position
+};
+
+class WorldRefusals : public WorldTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(WorldRefusals, NameTheCallAndWhatIsWrongAndChangeNothing) {
+  const Refusal& c = GetParam();
+  const std::string error = Run(c.chunk);
+  // The first line (the traceback follows) is the script's position and the message.
+  EXPECT_THAT(error.substr(0, error.find('\n')),
+              ::testing::EndsWith(std::string("\"]:1: ") + c.message));
+  EXPECT_THAT(Lines(), ::testing::IsEmpty());
+  EXPECT_EQ(Actors()->GetSelectedTargetID(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WorldRefusals,
+    ::testing::Values(
+        Refusal{"SelectAMissingActor", "host.select(4242)", "host.select: no actor 4242"},
+        Refusal{"RemoveAMissingActor", "host.actor{id = 4242, remove = true}",
+                "host.actor: no actor 4242 to remove"},
+        Refusal{"StateWithAnUnknownParameter", "host.state(1001, 24, {1}, {[7] = 5})",
+                "host.state: state parameter key 7: not one of 1 (skill), 6 (target), "
+                "9 (position) and 10 (group)"},
+        Refusal{"StateWithAFifthValue", "host.state(1001, 24, {1, 2, 3, 4, 5})",
+                "host.state: state values: four values {a, b, c, d} expected"},
+        Refusal{"CastWithoutSkill", "host.cast{}", "host.cast: field 'skill' is missing"},
+        Refusal{"CastWithoutSkillOnATarget", "host.cast{target = 2001}",
+                "host.cast: field 'skill' is missing"},
+        Refusal{"ItemWithoutContainer", "host.item{}", "host.item: field 'container' is missing"},
+        Refusal{"ItemWithoutCell", "host.item{container = 1, type = 5010001}",
+                "host.item: field 'cell' is missing"},
+        Refusal{"RemoveWithoutCell", "host.item{container = 1, remove = true}",
+                "host.item: field 'cell' is missing"},
+        Refusal{"StatusWithoutContainer", "host.item{cell = 0, state = 2}",
+                "host.item: field 'container' is missing"},
+        Refusal{"StatusOutOfItsRange", "host.item{container = 10, cell = 0, state = 3}",
+                "host.item.state: 3 out of range, 0 to 2"},
+        Refusal{"HeroWithoutId", "host.hero{id = 0}", "host.hero: the hero needs an id"},
+        Refusal{"CastByAMissingActor", "host.cast{caster = 4242, skill = 11000101}",
+                "host.cast: no actor 4242"},
+        Refusal{"FrameRateBeyond32Bits", "host.framerate(2147483648)",
+                "host.framerate: frame rate: 2147483648 out of range, -2147483648 to 2147483647"},
+        Refusal{"TemplateDurationOutOfItsRange", "host.template(502, {frame_ms = {10, -1}})",
+                "host.template.frame_ms: -1 out of range, 0 to 2147483647"},
+        Refusal{"UnknownTraceKind", "host.trace('drwa', true)",
+                "bad argument #1 to 'host.trace' (unknown kind 'drwa': attr, draw, probe or table "
+                "expected)"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST_F(ScriptCallsTest, TheValidCallsBesideTheRefusalsStillAct) {
+  ASSERT_EQ(Run("host.select(2001)"), "");
+  EXPECT_EQ(Actors()->GetSelectedTargetID(), 2001);
+  ASSERT_EQ(Run("host.select(0)"), "");
+  EXPECT_EQ(Actors()->GetSelectedTargetID(), 0);
+  ASSERT_EQ(Run("host.actor{id = 2003, remove = true}"), "");
+  EXPECT_EQ(Actors()->FindActor(2003), nullptr);
+  ASSERT_EQ(Run("host.state(1001, 24, {1, 2, 3, 4}, {[1] = 7, [6] = 2001, [9] = {5, 6}, "
+                "[10] = 3})"),
+            "");
+  int group = 0;
+  Actors()->GetHero()->GetStateMachine()->GetState(24)->GetParam(kStateParamGroupId, &group, 0, 0,
+                                                                 0);
+  EXPECT_EQ(group, 3);
+  ASSERT_EQ(Run("host.leave(1001, 24); host.cast{skill = 11000101, target = 2001}"), "");
+  EXPECT_THAT(Lines(), Contains("cast 1001 11000101 2001"));
+  ASSERT_EQ(Run("host.item{container = 1, cell = 30, type = 5010001}"), "");
+  EXPECT_NE(Items()->GetItem(1, 30), nullptr);
+  ASSERT_EQ(Run("host.item{container = 1, cell = 30, remove = true}"), "");
+  EXPECT_EQ(Items()->GetItem(1, 30), nullptr);
+  for (const char* kind : {"attr", "draw", "probe", "table"})
+    EXPECT_EQ(Run(std::string("assert(host.trace('") + kind + "') ~= nil)"), "") << kind;
+}
+
 TEST_F(ScriptCallsTest, TheSenderIsToldToRefuseAndTheIdentityIsSet) {
   ASSERT_EQ(Run("assert(host.refuse(true) == true); host.identity(5, 6)"), "");
   EXPECT_TRUE(World().Sender().Refusing());
