@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ScriptArgs.h"
+#include "HostScriptArgs.h"
 
 namespace host {
 namespace {

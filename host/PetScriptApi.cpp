@@ -11,7 +11,7 @@
 #include "IActivedPet.h"
 #include "IPet.h"
 #include "LibraryModules.h"
-#include "ScriptArgs.h"
+#include "HostScriptArgs.h"
 
 namespace host {
 namespace {

@@ -13,7 +13,7 @@
 #include "Charset.h"
 #include "PetScriptApi.h"
 #include "Platform.h"
-#include "ScriptArgs.h"
+#include "HostScriptArgs.h"
 #include "ScriptFields.h"
 #include "ServerMessages.h"
 #include "UiScriptApi.h"

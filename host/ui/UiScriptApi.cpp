@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AssetDepot.h"
-#include "ScriptArgs.h"
+#include "HostScriptArgs.h"
 #include "ScriptFields.h"
 
 namespace host {

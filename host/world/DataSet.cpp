@@ -14,7 +14,7 @@
 
 #include "Charset.h"
 #include "LuaRuntime.h"
-#include "ScriptArgs.h"
+#include "HostScriptArgs.h"
 #include "WorldKeys.h"
 
 #ifndef MENAGERIE_HOST_DATA_DIR

@@ -10,7 +10,7 @@
 
 #include "LuaFields.h"
 #include "RowLayout.h"
-#include "ScriptArgs.h"
+#include "HostScriptArgs.h"
 #include "ScriptFields.h"
 
 namespace host::world {
