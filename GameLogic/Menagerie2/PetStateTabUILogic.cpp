@@ -54,6 +54,16 @@ TService* Find(IModuleRegistry* registry, const char* key) {
   return ServiceFromModule<TService>(registry->FindModule(key));
 }
 
+// Takes a pet's actor out of sight, as the summoned-pet module hides the
+// summoned pet's: the hero's selection of it ends first.
+void HideActorOf(IActorMgr* actors, IPet* pet) {
+  IActor* actor = pet != nullptr ? pet->GetActor() : nullptr;
+  if (actor == nullptr) return;
+  if (actors != nullptr && actors->GetSelectedTargetID() == actor->GetID())
+    actors->SelectTarget(nullptr, 1, 0);
+  actor->SetVisible(false);
+}
+
 const char* StarEffectName(int k) {
   switch (k) {
     case 1:
@@ -246,8 +256,9 @@ void CPetStateTabUILogic::NotifyPetActive() {
     m_pGameUI->FireUIEvent(kUIEventPetActive, "");
 }
 
-int CPetStateTabUILogic::SummonPet() {
-  IPet* pet = SelectedPet();
+int CPetStateTabUILogic::SummonPet() { return SummonPetOf(SelectedPet()); }
+
+int CPetStateTabUILogic::SummonPetOf(IPet* pet) {
   IPetListProtocolHandler* requests = ListRequests();
   if (pet == nullptr || requests == nullptr) return 0;
   if (PetStateOf(pet) == kPetStateSummoned) return 0;
@@ -292,6 +303,11 @@ void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
     if (wasSummoned) {
       m_pActivedPet->HidePetActor();
       m_pActivedPet->StopAction();
+    } else {
+      // Answers out of order: another pet entered the world before this
+      // one's answer came, so this pet is no longer the summoned one, but
+      // its actor still stands in the world.
+      HideActorOf(m_pActorMgr, pet);
     }
     m_StateChangedPublisher.Publish(state == kPetStateRest ? &IPetStateChangedEvent::OnPetState0
                                                            : &IPetStateChangedEvent::OnPetState1,
