@@ -286,6 +286,8 @@ void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
   }
   IPet* pet = m_pPetPackLogic->GetPet(petIndex, kPetKindOwn);
   IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
+  // The pet was out in the world until this answer, summoned or not now.
+  const bool wasOut = status != nullptr && status->GetPetState() == kPetStateSummoned;
   if (status != nullptr) {
     status->SetPetState(state);
     if (state != kPetStateRest)
@@ -303,10 +305,10 @@ void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
     if (wasSummoned) {
       m_pActivedPet->HidePetActor();
       m_pActivedPet->StopAction();
-    } else {
-      // Answers out of order: another pet entered the world before this
-      // one's answer came, so this pet is no longer the summoned one, but
-      // its actor still stands in the world.
+    } else if (wasOut) {
+      // Answers out of order: another pet was summoned before this one's
+      // answer came, so this pet is no longer the summoned one, but its
+      // actor still stands in the world.
       HideActorOf(m_pActorMgr, pet);
     }
     m_StateChangedPublisher.Publish(state == kPetStateRest ? &IPetStateChangedEvent::OnPetState0
