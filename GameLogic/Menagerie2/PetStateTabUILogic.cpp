@@ -256,9 +256,8 @@ void CPetStateTabUILogic::NotifyPetActive() {
     m_pGameUI->FireUIEvent(kUIEventPetActive, "");
 }
 
-int CPetStateTabUILogic::SummonPet() { return SummonPetOf(SelectedPet()); }
-
-int CPetStateTabUILogic::SummonPetOf(IPet* pet) {
+int CPetStateTabUILogic::SummonPet() {
+  IPet* pet = SelectedPet();
   IPetListProtocolHandler* requests = ListRequests();
   if (pet == nullptr || requests == nullptr) return 0;
   if (PetStateOf(pet) == kPetStateSummoned) return 0;

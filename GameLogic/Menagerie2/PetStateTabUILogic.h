@@ -77,9 +77,6 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   void SetPetState(int petIndex, std::uint8_t state) override;
   int SummonPet() override;
   int RecallPet() override;
-  // SummonPet for the given pet rather than the selected one (the pet
-  // system's re-summon after a temporary recall); the same checks and result.
-  int SummonPetOf(IPet* pet);
 
   // IEventPublisher: IPetStateChangedEvent listeners only.
   void AddListener(IEvent* listener, EventParam parameter) override;

@@ -12,7 +12,6 @@
 #include "ModuleWide.h"
 #include "PetAttrEngine.h"
 #include "PetRecords.h"
-#include "PetStateTabUILogic.h"
 #include "PetSystemGlobals.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
@@ -172,11 +171,13 @@ int CPetSystemLogic::OnUIEvent1207(CKernelEvent* event) {
     }
   } else if (m_bRecalled != 0) {
     // The re-summon brings back the pet that was recalled, not whichever pet
-    // is selected now; nothing when that pet left the bag.
-    IPet* recalled = RecalledPet();
-    if (auto* summoner = dynamic_cast<CPetStateTabUILogic*>(stateTab);
-        recalled != nullptr && summoner != nullptr)
-      summoner->SummonPetOf(recalled);
+    // is selected now; nothing when that pet left the bag. The state tab
+    // summons the selected pet, so the recalled one is selected first (as
+    // it would be once it enters the world).
+    if (IPet* recalled = RecalledPet(); recalled != nullptr && m_pPetPack != nullptr) {
+      if (GetSelectedPet() != recalled) m_pPetPack->SelectPet(recalled);
+      stateTab->SummonPet();
+    }
     m_bRecalled = 0;
     m_nRecalledIndex = -1;
   }
