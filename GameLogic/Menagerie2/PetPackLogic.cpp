@@ -11,6 +11,7 @@
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "PetSystemGlobals.h"
+#include "PetSystemLogic.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
 #include "SystemEvents.h"
@@ -106,6 +107,8 @@ int CPetPackLogic::OnStart(CKernelEvent*) {
   m_pActivedPet = registry->FindModule(menagerie2::kKeyActivedPet);
   m_pStateTab = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
   m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
+  m_pPetSystem =
+      dynamic_cast<CPetSystemLogic*>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
   if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
     publisher->AddListener(static_cast<IPetListPetListProtocolHandlerEvent*>(this), 0);
   return 0;
@@ -119,7 +122,18 @@ int CPetPackLogic::OnStop(CKernelEvent*) {
     ReleasePetModuleInstance(m_pViewedPet);
     m_pViewedPet = nullptr;
   }
+  // No cell may show a pet without its module into the next session.
+  EmptyPetCells();
   return 0;
+}
+
+void CPetPackLogic::EmptyPetCells() {
+  for (const int kind : {kPetKindOwn, kPetKindViewed}) {
+    EmptyRow(PetContainerOf(kind, kPetColumnBag), 0);
+    EmptyRow(PetContainerOf(kind, kPetColumnEquipment), 0);
+    for (int index = 0; index < kPetBagSize; ++index) UpdateSkillCells(index, kind);
+  }
+  ClearSummonedPetCells();
 }
 
 // ---------------------------------------------------------------------------
@@ -149,8 +163,25 @@ IPet* CPetPackLogic::FirstPet() {
 void CPetPackLogic::RemovePet(int index) {
   const auto found = m_bag.find(index);
   if (found == m_bag.end()) return;
+  // Heard while the module is still in the bag: the pet system compares it
+  // with the summoned pet.
+  if (m_pPetSystem != nullptr) m_pPetSystem->OnPetLeavingBag(found->second);
   ReleasePetModuleInstance(found->second);
   m_bag.erase(found);
+}
+
+bool CPetPackLogic::ListsSummonedPetAgain(const PetRecord& record) {
+  IPet* held = GetPet(record.bagIndex, kPetKindOwn);
+  if (held == nullptr || held != MainPetOfSummoned()) return false;
+  const PetRecord* heldRecord = held->GetPetRecord();
+  return heldRecord != nullptr && heldRecord->petId == record.petId;
+}
+
+bool CPetPackLogic::HoldsPet(int index) {
+  if (GetPet(index, kPetKindOwn) != nullptr) return true;
+  IItemManager* items = ItemManager();
+  return items != nullptr &&
+         items->GetItem(PetContainerOf(kPetKindOwn, kPetColumnBag), 0, index) != nullptr;
 }
 
 IPet* CPetPackLogic::MakePetModule(int index) {
@@ -177,11 +208,23 @@ void CPetPackLogic::OnPetListed(PetRecord record) {
   // otherwise leave the old pet item in place and give it this record's grid.)
   if (!IsPetBagIndex(index) || !IsWritableRecord(record)) return;
 
+  // The summoned pet listed again stays summoned: its pet item keeps its
+  // state and AI mode, and its new module takes over its actor. Read before
+  // the cell is written, while it still holds the old record and status.
+  IPet* previous = GetPet(index, kPetKindOwn);
+  const bool keepsSummoned = ListsSummonedPetAgain(record);
+  int petState = kPetState1;
+  int aiMode = 0;
+  if (IPetStatus* status = keepsSummoned ? previous->GetStateObject() : nullptr) {
+    petState = status->GetPetState();
+    aiMode = status->GetAIMode();
+  }
+
   // An entry whose pet item was not put in place (the host made no item for
   // its type) leaves the index as it was: the cell still holds the old pet,
   // which must neither get a fresh module nor this record's grid.
-  if (SetPetItemCell(&record, PetContainerOf(kPetKindOwn, kPetColumnBag), kItemKindPet, kPetState1,
-                     0) == 0) {
+  if (SetPetItemCell(&record, PetContainerOf(kPetKindOwn, kPetColumnBag), kItemKindPet, petState,
+                     aiMode) == 0) {
     FireWindowEvent(kPetKindOwn);
     return;
   }
@@ -191,7 +234,16 @@ void CPetPackLogic::OnPetListed(PetRecord record) {
     pet->Refresh(index);
     pet->SetAttr(kAttrLivePool104, -1);
     pet->SetAttr(kAttrLivePool105, -1);
-    RemovePet(index);
+    if (keepsSummoned) {
+      // The old module's release would take the actor out of the world.
+      if (IActor* actor = previous->GetActor()) {
+        pet->AttachActor(actor);
+        previous->SetActorID(-1);
+      }
+      ReleasePetModuleInstance(previous);
+    } else {
+      RemovePet(index);
+    }
     m_bag[index] = pet;
     SelectPet(pet);
   }
@@ -202,6 +254,9 @@ void CPetPackLogic::OnPetListed(PetRecord record) {
 void CPetPackLogic::OnPetRemoved(PetRecord record) {
   const int index = record.bagIndex;
   if (!IsPetBagIndex(index)) return;  // refused: no cell, module or event
+  // An entry for an index that holds no pet removes nothing: no reminder,
+  // no selection, no event.
+  if (!HoldsPet(index)) return;
 
   if (m_pRemindSystem != nullptr) m_pRemindSystem->Remind(kReminderPetRemoved, 0);
   RemovePet(index);

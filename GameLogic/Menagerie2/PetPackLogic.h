@@ -27,6 +27,7 @@
 #include "PetProtocolEvents.h"
 #include "kernel.h"
 
+class CPetSystemLogic;
 class IGameUI;
 class IItem;
 class IItemContainer;
@@ -118,7 +119,14 @@ class CPetPackLogic : public TModuleHelper<IPetPackLogic>,
                        int count);
   // A pet module for an index whose pet item is in place, or null.
   IPet* MakePetModule(int index);
+  // Releases the index's module; the pet left the bag for good.
   void RemovePet(int index);
+  // Whether the record lists again the summoned pet that the index holds.
+  bool ListsSummonedPetAgain(const PetRecord& record);
+  // Whether the index holds a pet: a module or a pet item.
+  bool HoldsPet(int index);
+  // Empties every pet-window container that the bag writes.
+  void EmptyPetCells();
   void FireWindowEvent(int kind);
   void ShowSkillChanges(int index, const SkillGridBlock& grid, int kind);
   // The skill's name when the skill-name table holds one shorter than 32
@@ -134,6 +142,7 @@ class CPetPackLogic : public TModuleHelper<IPetPackLogic>,
   IModule* m_pActivedPet = nullptr;         // "Menagerie2.ActivedPet"
   IModule* m_pStateTab = nullptr;           // "Menagerie2.PetStateTabUILogic"
   IModule* m_pProtocolPublisher = nullptr;  // "Menagerie2.PetProtocolHandlerEventPublisher"
+  CPetSystemLogic* m_pPetSystem = nullptr;  // "Menagerie2.PetSystemLogic"
   CEventPublisherHelper<IPetSelectChangedEvent> m_selectListeners;
   std::map<int, IPet*> m_bag;
   IPet* m_pViewedPet = nullptr;

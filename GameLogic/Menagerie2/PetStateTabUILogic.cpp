@@ -54,6 +54,16 @@ TService* Find(IModuleRegistry* registry, const char* key) {
   return ServiceFromModule<TService>(registry->FindModule(key));
 }
 
+// Takes a pet's actor out of sight, as the summoned-pet module hides the
+// summoned pet's: the hero's selection of it ends first.
+void HideActorOf(IActorMgr* actors, IPet* pet) {
+  IActor* actor = pet != nullptr ? pet->GetActor() : nullptr;
+  if (actor == nullptr) return;
+  if (actors != nullptr && actors->GetSelectedTargetID() == actor->GetID())
+    actors->SelectTarget(nullptr, 1, 0);
+  actor->SetVisible(false);
+}
+
 const char* StarEffectName(int k) {
   switch (k) {
     case 1:
@@ -298,6 +308,8 @@ void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
   }
   IPet* pet = m_pPetPackLogic->GetPet(petIndex, kPetKindOwn);
   IPetStatus* status = pet != nullptr ? pet->GetStateObject() : nullptr;
+  // The pet was out in the world until this answer, summoned or not now.
+  const bool wasOut = status != nullptr && status->GetPetState() == kPetStateSummoned;
   if (status != nullptr) {
     status->SetPetState(state);
     PageChangedFor(pet);
@@ -316,6 +328,11 @@ void CPetStateTabUILogic::SetPetState(int petIndex, std::uint8_t state) {
     if (wasSummoned) {
       m_pActivedPet->HidePetActor();
       m_pActivedPet->StopAction();
+    } else if (wasOut) {
+      // Answers out of order: another pet was summoned before this one's
+      // answer came, so this pet is no longer the summoned one, but its
+      // actor still stands in the world.
+      HideActorOf(m_pActorMgr, pet);
     }
     m_StateChangedPublisher.Publish(state == kPetStateRest ? &IPetStateChangedEvent::OnPetState0
                                                            : &IPetStateChangedEvent::OnPetState1,

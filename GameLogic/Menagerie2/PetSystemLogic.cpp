@@ -11,6 +11,7 @@
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "PetAttrEngine.h"
+#include "PetRecords.h"
 #include "PetSystemGlobals.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
@@ -137,6 +138,11 @@ int CPetSystemLogic::OnStop(CKernelEvent*) {
   if (IEventPublisher* petPack = PublisherOf(m_pPetPackPublisher))
     petPack->RemoveListener(static_cast<IPetSelectChangedEvent*>(this));
   // The enter-world listener stays with the protocol publisher.
+  // The bag releases every pet at its stop: no pet of the next session is
+  // the summoned one, nor the one a recall of this session took out.
+  m_nSummonedIndex = -1;
+  m_bRecalled = 0;
+  m_nRecalledIndex = -1;
   return 0;
 }
 
@@ -153,12 +159,35 @@ int CPetSystemLogic::OnUIEvent1207(CKernelEvent* event) {
   IPetStateTabUILogic* stateTab = ServiceFromModule<IPetStateTabUILogic>(m_pStateTab);
   if (event == nullptr || stateTab == nullptr) return 0;
   if (event->p1 == 1) {
-    if (stateTab->RecallPet() != 0) m_bRecalled = 1;
+    // The recall is for the summoned pet; noted before the request, whose
+    // answers may end the summoning.
+    IActivedPet* actived = GetActivedPetModule();
+    IPet* summoned = actived != nullptr ? actived->GetMainPet() : nullptr;
+    const PetRecord* record = summoned != nullptr ? summoned->GetPetRecord() : nullptr;
+    if (stateTab->RecallPet() != 0) {
+      m_bRecalled = 1;
+      m_nRecalledIndex = summoned->GetBagIndex();
+      m_nRecalledPetId = record != nullptr ? record->petId : 0;
+    }
   } else if (m_bRecalled != 0) {
-    stateTab->SummonPet();
+    // The re-summon brings back the pet that was recalled, not whichever pet
+    // is selected now; nothing when that pet left the bag. The state tab
+    // summons the selected pet, so the recalled one is selected first (as
+    // it would be once it enters the world).
+    if (IPet* recalled = RecalledPet(); recalled != nullptr && m_pPetPack != nullptr) {
+      if (GetSelectedPet() != recalled) m_pPetPack->SelectPet(recalled);
+      stateTab->SummonPet();
+    }
     m_bRecalled = 0;
+    m_nRecalledIndex = -1;
   }
   return 0;
+}
+
+IPet* CPetSystemLogic::RecalledPet() {
+  IPet* pet = GetPet(m_nRecalledIndex);
+  const PetRecord* record = pet != nullptr ? pet->GetPetRecord() : nullptr;
+  return record != nullptr && record->petId == m_nRecalledPetId ? pet : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -169,7 +198,10 @@ void CPetSystemLogic::OnSelectChanged(IPet* pet) {
 }
 
 void CPetSystemLogic::OnPetSummoned(IPet* pet) {
-  const int index = pet != nullptr ? pet->GetBagIndex() : -1;
+  // A summon for an index that holds no pet (an enter-world or a state
+  // answer for an empty index) says nothing about the pet that is summoned.
+  if (pet == nullptr) return;
+  const int index = pet->GetBagIndex();
   m_nSummonedIndex = index;
   if (IPetStateTabUILogic* stateTab = ServiceFromModule<IPetStateTabUILogic>(m_pStateTabPublisher))
     stateTab->NotifyPetActive();
@@ -181,6 +213,9 @@ void CPetSystemLogic::OnPetSummoned(IPet* pet) {
   }
   if (m_pGameUI != nullptr)
     m_pGameUI->FireUIEvent(kUIEventShowPetAIAccelBar, TEXT(PetAIBarShowFormat), 1);
+  // The summoned pet becomes the selected one through the bag, like every
+  // selection, so that the windows show the pet their commands act on.
+  if (m_pPetPack != nullptr && GetSelectedPet() != pet) m_pPetPack->SelectPet(pet);
   m_nSelectedIndex = index;
 }
 
@@ -191,6 +226,12 @@ void CPetSystemLogic::OnPetState0(IPet* pet) {
 }
 
 void CPetSystemLogic::OnPetState1(IPet* pet) { OnPetState0(pet); }
+
+void CPetSystemLogic::OnPetLeavingBag(IPet* pet) {
+  if (pet == nullptr || pet != GetSummonedPet()) return;
+  m_nSummonedIndex = -1;
+  if (m_pPetPack != nullptr) m_pPetPack->ClearSummonedPetCells();
+}
 
 void CPetSystemLogic::OnEnterWorld(const PetEnterWorldMsg* message) {
   IPet* pet = nullptr;

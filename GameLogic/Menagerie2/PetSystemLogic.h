@@ -74,6 +74,12 @@ class CPetSystemLogic : public TModuleHelper<IPetSystem>,
   // IActorMgr::SetActorAttribute when the actor manager is known.
   void SetActorAttribute(IActor* actor, int attributeId, int value);
 
+  // The pet bag is about to release the pet's module for good (the pet left
+  // the bag, or another pet took its index): when it is the summoned pet,
+  // nothing is summoned any more and the summoned pet's bar empties, so that
+  // no later pet of that index reads as summoned.
+  void OnPetLeavingBag(IPet* pet);
+
   // The raw indices as the typed events left them (for inspection).
   int SelectedIndexField() const { return m_nSelectedIndex; }
   int SummonedIndexField() const { return m_nSummonedIndex; }
@@ -87,6 +93,9 @@ class CPetSystemLogic : public TModuleHelper<IPetSystem>,
 
  private:
   IModuleRegistry* Registry() const;
+  // The pet that the temporary recall took out of the world, while it is
+  // still in the bag at its index; null otherwise.
+  IPet* RecalledPet();
   // Drops what the start-up found (the module-wide values and the attribute
   // engine's level-growth record and record loader).
   static void ForgetStartUp();
@@ -108,4 +117,7 @@ class CPetSystemLogic : public TModuleHelper<IPetSystem>,
   std::int32_t m_nSelectedIndex = -1;
   std::int32_t m_nSummonedIndex = -1;
   std::int32_t m_bRecalled = 0;
+  // Which pet the temporary recall took out: the re-summon is for it.
+  std::int32_t m_nRecalledIndex = -1;
+  std::uint64_t m_nRecalledPetId = 0;
 };

@@ -15,11 +15,11 @@ TEST_F(SummonedPetTest, ANewPetGetsAnActorBesideTheHeroAndTheDefensiveMode) {
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
 
-  // The pet system hears the message first (the state tab's 76 and its own
-  // 174 come before the summoned pet's 143), and 76 is the last thing that
-  // happens.
-  EXPECT_THAT(Only(lines, {"uievent"}),
-              ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned", "uievent 76"));
+  // The pet system hears the message first (the state tab's 76, its own 174
+  // and the state tab's 76 for the pet now selected come before the summoned
+  // pet's 143), and 76 is the last thing that happens.
+  EXPECT_THAT(Only(lines, {"uievent"}), ElementsAre("uievent 76", "uievent 174 1", "uievent 76",
+                                                    "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(lines.back(), "uievent 76");
   EXPECT_THAT(lines, Contains(::testing::MatchesRegex("avatar [0-9]+ position 1100 1050")));
   for (const char* line :
@@ -88,12 +88,15 @@ TEST_F(SummonedPetTest, TheSameIdKeepsTheActor) {
   EXPECT_EQ(m_host.World().ActorGroup().Children().size(), children);
 }
 
-// Messages that name no pet, or an actor ID below 0, change nothing but the
-// two UI events of the summoned pet.
+// Messages that name no pet, or an actor ID below 0, make no actor: the
+// summoned pet's two UI events. A message for a pet of the bag still tells
+// the pet system, whose pet windows refresh (the pet is summoned and
+// selected); one that names no pet tells it nothing.
 struct Ignored {
   const char* name;
   int bagIndex;
   std::uint32_t actorId;
+  std::vector<std::string> seen;
 };
 class IgnoredEnterWorld : public SummonedPetTest, public ::testing::WithParamInterface<Ignored> {};
 
@@ -101,16 +104,21 @@ TEST_P(IgnoredEnterWorld, FiresOnlyTheUIEvents) {
   Body body = EnterWorld(GetParam().bagIndex, GetParam().actorId, 1100, 1000, {{104, 1}});
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
-  EXPECT_THAT(Only(lines, {"uievent 143", "uievent 76", "actor", "send", "skill", "move"}),
-              ElementsAre("uievent 76", "uievent 143 summoned", "uievent 76"));
+  EXPECT_EQ(Only(lines, {"uievent 143", "uievent 76", "actor", "send", "skill", "move"}),
+            GetParam().seen);
   EXPECT_EQ(Pet(0)->GetActor(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, IgnoredEnterWorld,
-                         ::testing::Values(Ignored{"NegativeId", 0, 0x80000001u},
-                                           Ignored{"NoPetAtTheIndex", 4, kPetActor},
-                                           Ignored{"IndexOutsideTheBag", -1, kPetActor}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, IgnoredEnterWorld,
+    ::testing::Values(
+        Ignored{"NegativeId",
+                0,
+                0x80000001u,
+                {"uievent 76", "uievent 76", "uievent 143 summoned", "uievent 76"}},
+        Ignored{"NoPetAtTheIndex", 4, kPetActor, {"uievent 143 summoned", "uievent 76"}},
+        Ignored{"IndexOutsideTheBag", -1, kPetActor, {"uievent 143 summoned", "uievent 76"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SummonedPetTest, ACountAboveTheRoomAppliesTheEntriesTheMessageHolds) {
   std::vector<std::pair<int, int>> attrs;

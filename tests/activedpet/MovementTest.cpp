@@ -82,10 +82,11 @@ TEST_F(SummonedPetTest, WithoutAPetTheDistanceIsZeroAndStopStillClearsTheTarget)
   EXPECT_EQ(m_pet->NeedReturnToOwner(), 0);
   Summon();
   ASSERT_EQ(m_pet->CastSkill(kWolfyBasic, Actor(kGreyWolf)), 1);  // the target is 2001
-  Body none = EnterWorld(4, kPetActor, 0, 0);  // no pet at index 4: nothing summoned
-  Receive(kPetMsgEnterWorld, none);
+  // Wolfy leaves the bag: nothing is summoned.
+  List({{70000001, 0, bagtest::kWolfCub, 0, "", 1, {}}});
   ASSERT_EQ(m_pet->GetMainPet(), nullptr);
   m_pet->StopAction();
+  List({{70000001, 0, bagtest::kWolfCub, 1, "Wolfy", 12, {bagtest::kSkillBite, 0, kGuard}}});
   Summon();
   Frame(5000);  // the cast is over
   Take();

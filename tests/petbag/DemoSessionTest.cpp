@@ -39,8 +39,9 @@ const char* const kRefresh = "uievent 76";
 const std::vector<Matcher<const std::string&>> kSeen = {
     // the server lists three pets
     kRefresh, kRefresh, kRefresh, kRefresh, kRefresh, kRefresh, kRefresh, kRefresh, kRefresh,
-    // Wolfy enters the world, summoned and selected
-    kRefresh, "uievent 174 1", "uievent 143 summoned", "send 8 1a01", kRefresh,
+    // Wolfy enters the world, summoned and selected: the selection moves
+    // from Shelly, and the skill tab and the state tab show Wolfy
+    kRefresh, "uievent 174 1", kRefresh, kRefresh, "uievent 143 summoned", "send 8 1a01", kRefresh,
     // the server removes Ember
     "remind 21528", kRefresh, kRefresh, kRefresh,
     // Shelly's record changes, and the list option confirms it

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "PetBagHost.h"
 
@@ -39,6 +40,38 @@ TEST_P(RemovalByPresence, RemovesThePetWhateverTheByteHolds) {
 
 INSTANTIATE_TEST_SUITE_P(PresenceBytes, RemovalByPresence,
                          ::testing::Values(0, 2, 5, 127, -1, -128));
+
+// ---- An entry that lists no pet for an index that holds none ------------------------
+
+// Nothing was removed: no reminder, no selection, no cell, no UI event.
+class RemovalOfNoPet : public ThreePetsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RemovalOfNoPet, RemovesNothing) {
+  const std::set<int> before = Children();
+
+  List({{0, GetParam(), 0, 0, "", 1, {}}, {70000099, GetParam(), kWolfCub, 2, "", 1, {}}});
+
+  EXPECT_THAT(TakeLog(), IsEmpty());
+  EXPECT_THAT(TakeItemLines(), IsEmpty());
+  EXPECT_EQ(Children(), before);
+  EXPECT_EQ(m_system->GetSelectedPet(), Pet(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyIndices, RemovalOfNoPet, ::testing::Values(3, 4));
+
+// A pet item without its module (none was made for it) is still a pet the
+// index holds: its removal empties the cell.
+TEST_F(ThreePetsTest, ARemovalEmptiesAPetItemWithoutAModule) {
+  const PetRecord stray = MakeRecord({70000004, 3, kWolfCub, 1, "Stray", 1, {}});
+  ASSERT_EQ(m_bag->SetPetItemCell(&stray, kBag[0], kItemKindPet, 1, 0), 1);
+  ASSERT_EQ(Pet(3), nullptr);
+  TakeLog();
+
+  List({{70000004, 3, kWolfCub, 0, "", 1, {}}});
+
+  EXPECT_THAT(TakeLog(), ElementsAre("remind 21528", "select 0", "uievent 76", "uievent 76"));
+  EXPECT_EQ(Item(kBag[0], 0, 3), nullptr);
+}
 
 // ---- Bag indices outside 0 to 4 from outside input --------------------------------
 

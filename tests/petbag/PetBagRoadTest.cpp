@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -269,6 +270,8 @@ TEST_F(PetBagHostTest, TheSnapshotRebuildsPetsEquipmentAndSkillsAndSelectsTheFir
   EXPECT_EQ(Children(), before);
 }
 
+// The bag selects nothing of its own; the summoned pet becomes the selected
+// one through the pet system, which the windows hear as every selection.
 TEST_F(PetBagHostTest, ASnapshotWithASummonedPetSelectsNothing) {
   PetSnapshotBlock block{};
   block.count = 2;
@@ -279,7 +282,7 @@ TEST_F(PetBagHostTest, ASnapshotWithASummonedPetSelectsNothing) {
 
   EXPECT_THAT(TakeLog(), ElementsAre("made", "uievent 85 dlgPetNoSummoned", "uievent 76", "made",
                                      "uievent 85 dlgPetSummoned", "uievent 76", "uievent 174 1",
-                                     "uievent 76"));
+                                     "select 1", "uievent 76", "uievent 76"));
   EXPECT_EQ(StatusOf(Item(kBag[0], 0, 1))->GetPetState(), kPetStateSummoned);
 }
 
@@ -317,14 +320,50 @@ TEST_F(ThreePetsTest, StopReleasesEveryPetModuleAndTheViewedPet) {
   EXPECT_THAT(m_host.Group().ListB().Entries(), IsEmpty());
   for (int index = 0; index < kPetBagSize; ++index) EXPECT_EQ(Pet(index), nullptr);
   EXPECT_EQ(m_bag->GetPet(0, kPetKindViewed), nullptr);
-  // The containers stay as they were.
-  EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{kWolfCub, kFireSprite, kStoneTurtle, 0, 0}));
 
   // The next request for the viewed pet makes a new module.
   IPet* again = m_bag->GetViewedPet();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetSource(), kPetSourceViewed);
   EXPECT_EQ(Children().size(), 1u);
+}
+
+// A stop leaves no cell that shows a pet without its module: the pet items,
+// the equipment, the skill and band cells of both kinds and the summoned
+// pet's bar are empty, and the next session shows only what it lists.
+TEST_F(ThreePetsTest, AStopEmptiesEveryCellTheBagFilled) {
+  View(MakeRecord({80000001, 0, kFireSprite, 1, "Blaze", 72, {kSkillHowl}}));
+  Body summon = EnterWorldMessage(0, 5001);
+  Receive(kPetMsgEnterWorld, summon);
+  PetRecord collar = MakeRecord({90000001, 2, 6010001, 1, "", 1, {}});  // slot 2
+  ASSERT_EQ(m_bag->SetEquipmentCell(1, &collar, kPetKindOwn), 1);
+  ASSERT_EQ(m_bag->SetEquipmentCell(0, &collar, kPetKindViewed), 1);
+  ASSERT_NE(Item(kSummonedBar, 0, 0), nullptr);
+  ASSERT_NE(Item(kBag[1], 0, 0), nullptr);
+
+  m_host.Stop();
+
+  auto empty = [this](int container, int row) {
+    const std::vector<int> types = Types(container, row);
+    return std::all_of(types.begin(), types.end(), [](int type) { return type == 0; });
+  };
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    EXPECT_TRUE(empty(kBag[kind], 0));
+    EXPECT_TRUE(empty(kEquipment[kind], 0));
+    for (int row = 0; row < kPetBagSize; ++row) {
+      EXPECT_TRUE(empty(kSkillCells[kind], row)) << row;
+      EXPECT_TRUE(empty(kBandCells[kind], row)) << row;
+    }
+  }
+  EXPECT_TRUE(empty(kSummonedBar, 0));
+
+  m_host.Start();
+  List({{70000002, 1, kFireSprite, 1, "Ember", 45, {kSkillHowl}}});
+  EXPECT_EQ(Types(kBag[0], 0), (std::vector<int>{0, kFireSprite, 0, 0, 0}));
+  EXPECT_TRUE(empty(kSkillCells[0], 0));
+  EXPECT_TRUE(empty(kBandCells[0], 0));
+  EXPECT_EQ(m_system->GetSummonedPet(), nullptr);
 }
 
 }  // namespace

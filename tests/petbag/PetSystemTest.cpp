@@ -21,7 +21,24 @@ using ::testing::IsEmpty;
 
 // ---- Enter world, summoned and selected pets ----------------------------------------
 
-TEST_F(ThreePetsTest, APetEnteringTheWorldIsSummonedAndSelected) {
+// A pet entering the world becomes the summoned and the selected pet. The
+// selection moves through the bag like every selection, so the windows that
+// follow the bag's selection show the pet their commands now act on; a pet
+// that is selected already is not selected again.
+struct EnterWorldCase {
+  const char* name;
+  int selectedBefore;
+  std::vector<std::string> log;
+};
+
+void PrintTo(const EnterWorldCase& c, std::ostream* out) { *out << c.name; }
+
+class EnterWorld : public ThreePetsTest, public ::testing::WithParamInterface<EnterWorldCase> {};
+
+TEST_P(EnterWorld, SummonsAndSelectsThePet) {
+  m_bag->SelectPetByIndex(GetParam().selectedBefore);
+  TakeLog();
+
   Body body = EnterWorldMessage(1, 5001);
   Receive(kPetMsgEnterWorld, body);
 
@@ -29,8 +46,8 @@ TEST_F(ThreePetsTest, APetEnteringTheWorldIsSummonedAndSelected) {
   // summoned-pet module finds the pet summoned when it makes its actor, and
   // sends the new pet's Defensive mode. The state tab tells the pet windows
   // before the AI bar is shown.
-  EXPECT_THAT(TakeLog(), ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned",
-                                     "send 8 1a01", "uievent 76"));
+  EXPECT_EQ(TakeLog(), GetParam().log);
+  EXPECT_EQ(m_spy.Last(), Pet(1));
   EXPECT_EQ(m_system->GetSummonedPet(), Pet(1));
   EXPECT_EQ(m_system->GetSummonedIndex(), 1);
   EXPECT_EQ(m_system->GetSelectedPet(), Pet(1));
@@ -38,6 +55,18 @@ TEST_F(ThreePetsTest, APetEnteringTheWorldIsSummonedAndSelected) {
   EXPECT_EQ(m_system->GetSummonedPetActor(), Pet(1)->GetActor());
   EXPECT_EQ(m_system->GetCurrentPetActor(), m_system->GetSummonedPetActor());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, EnterWorld,
+    ::testing::Values(EnterWorldCase{"AnotherPetSelected",
+                                     2,
+                                     {"uievent 76", "uievent 174 1", "select 1", "uievent 76",
+                                      "uievent 143 summoned", "send 8 1a01", "uievent 76"}},
+                      EnterWorldCase{"ThePetSelected",
+                                     1,
+                                     {"uievent 76", "uievent 174 1", "uievent 143 summoned",
+                                      "send 8 1a01", "uievent 76"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The summoned pet's bar (container 52) is filled from the summoned-pet
 // module's pet as it enters the world, and again when its grid changes.
@@ -52,14 +81,18 @@ TEST_F(ThreePetsTest, TheSummonedPetsBarHoldsItsBarSkills) {
 }
 
 // An enter-world for a bag index whose pet the bag does not hold, or one
-// without a body: both indices become -1 and UI event 174 still fires.
+// without a body, says nothing about the pet that is summoned: both indices,
+// the summoned pet's actor and its bar stay; only the summoned-pet module's
+// two UI events are seen.
 class EnterWorldWithoutPet : public ThreePetsTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(EnterWorldWithoutPet, ClearsBothIndicesAndStillShowsTheAIBar) {
+TEST_P(EnterWorldWithoutPet, ChangesNothing) {
   Body summon = EnterWorldMessage(0, 5001);
   Receive(kPetMsgEnterWorld, summon);
   ASSERT_EQ(m_system->GetSummonedIndex(), 0);
+  ASSERT_NE(Pet(0)->GetActor(), nullptr);
   TakeLog();
+  TakeItemLines();
 
   if (GetParam() == -1) {
     m_host.Dispatch(2700, kPetMsgEnterWorld, 0, 0, 0);  // no body
@@ -68,14 +101,12 @@ TEST_P(EnterWorldWithoutPet, ClearsBothIndicesAndStillShowsTheAIBar) {
     Receive(kPetMsgEnterWorld, body);
   }
 
-  // The summoned-pet module finds no pet: only its two UI events.
-  EXPECT_THAT(TakeLog(),
-              ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned", "uievent 76"));
-  EXPECT_EQ(m_system->GetSummonedPet(), nullptr);
-  EXPECT_EQ(m_system->GetSummonedIndex(), -1);
-  EXPECT_EQ(m_system->GetSelectedPet(), nullptr);
-  EXPECT_EQ(m_system->GetSelectedIndex(), -1);
-  EXPECT_EQ(Types(kSummonedBar, 0), (std::vector<int>(3, 0)));
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 143 summoned", "uievent 76"));
+  EXPECT_THAT(TakeItemLines(), IsEmpty());
+  EXPECT_EQ(m_system->GetSummonedPet(), Pet(0));
+  EXPECT_EQ(m_system->GetSelectedPet(), Pet(0));
+  EXPECT_EQ(m_system->GetSummonedPetActor(), m_host.World().Actors().FindActor(5001));
+  EXPECT_EQ(Types(kSummonedBar, 0), (std::vector<int>{static_cast<int>(kSkillBite), 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, EnterWorldWithoutPet, ::testing::Values(3, 4, 9, -1));
@@ -274,8 +305,10 @@ TEST_F(ThreePetsTest, AfterStopTheModuleNoLongerFollowsTheSelection) {
   // The enter-world listener stays.
   Body body = EnterWorldMessage(0, 5001);
   Receive(kPetMsgEnterWorld, body);
-  EXPECT_THAT(TakeLog(),
-              ElementsAre("uievent 76", "uievent 174 1", "uievent 143 summoned", "uievent 76"));
+  // It still moves the selection to the summoned pet, which it knows as the
+  // index of before.
+  EXPECT_THAT(TakeLog(), ElementsAre("uievent 76", "uievent 174 1", "select 0",
+                                     "uievent 143 summoned", "uievent 76"));
   EXPECT_EQ(m_system->GetSummonedPet(), Pet(0));
 }
 

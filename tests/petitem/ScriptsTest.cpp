@@ -265,7 +265,10 @@ TEST_F(PetItemHostTest, StartRegistersTheFunctionsAndCallbacksStopDropsThem) {
   for (const char* name : kFunctions)
     EXPECT_EQ(Eval(Format("host.scriptfunctions()['%s']", name)), "nil") << name;
   const Seen stopped = Take();
-  EXPECT_THAT(stopped.items, ElementsAre("release 3 21100002"));
+  // The bag empties the cells of its pets; the item use releases its copy.
+  EXPECT_THAT(stopped.items,
+              ElementsAre("remove 10 0 0", "remove 10 0 1", "remove 46 0 0", "remove 46 0 1",
+                          "remove 46 1 0", "remove 46 1 1", "release 3 21100002"));
 
   // The handlers are gone; the usable query is still answered.
   ASSERT_EQ(Lua("host.event(3100, 7, 1, 3) host.event(3100, 5, 1, 0)"), "");

@@ -206,10 +206,18 @@ TEST_P(StateChange, HidesStopsPublishesAndTellsTheWindowsInOrder) {
   }
 }
 
-const std::vector<std::string> kSummoned1 = {"uievent 85 dlgPetSummoned", "summoned 1",
-                                             "uievent 76", "uievent 174 1", "uievent 76"};
+// The summoned pet 1 becomes the selected one (pet 2 was): the selection's
+// own refresh comes before the state answer's last one.
+const std::vector<std::string> kSummoned1 = {"uievent 85 dlgPetSummoned",
+                                             "summoned 1",
+                                             "uievent 76",
+                                             "uievent 174 1",
+                                             "uievent 76",
+                                             "uievent 76"};
+// A summon for an index without a pet leaves the pet system as it was: no
+// AI bar, no selection.
 const std::vector<std::string> kSummonedNone = {"uievent 85 dlgPetSummoned", "summoned none",
-                                                "uievent 76", "uievent 174 1", "uievent 76"};
+                                                "uievent 76"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StateChange,
