@@ -37,6 +37,11 @@ class CItemUseStandIn final : public TModuleHelper<IPetItemUILogic> {
   int GetSelectedPetType() override { return 0; }
   int GetPendingSkillType() override { return 0; }
   bool IsRepeatSkill() override { return m_repeat; }
+  bool GetPendingBookPlace(ItemCellEvent* out) override {
+    *out = m_place;
+    return true;
+  }
+  bool IsRepeatSkillOf(IPet*) override { return m_repeat; }
   // The skill book of bag cell 12, dropped on the skill-book grid (control 47).
   ItemCellEvent m_place{1, 12, 47, 0};
   bool m_repeat = false;
@@ -238,16 +243,18 @@ TEST_F(PetWindowsTest, OpeningWithoutASelectedPetKeepsTheTarget) {
   EXPECT_THAT(TakeLog(), ElementsAre(kLearnBookOnPet2));
 }
 
-TEST_F(PetWindowsTest, TheStopEventLeavesTheWindowsAsTheyAre) {
+// The pets go with the stop, and so does the learn window's target; both
+// windows stay subscribed.
+TEST_F(PetWindowsTest, TheStopEventEndsTheTargetAndKeepsTheSubscriptions) {
   Select(Pet(2));
   m_learn->OnOpenLearnSkill();
-  Select(nullptr);  // the pets go with the stop
+  Select(nullptr);
   m_host.Stop();
   TakeLog();
 
   m_learn->OnConfirmLearn();
 
-  EXPECT_THAT(TakeLog(), ElementsAre(kLearnBookOnPet2));
+  EXPECT_THAT(TakeLog(), IsEmpty());
   EXPECT_EQ(m_publisher.WindowEntries().size(), 2u);
 }
 

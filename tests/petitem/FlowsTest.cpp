@@ -150,17 +150,23 @@ const FlowCase kCases[] = {
      "host.event(3100, 7, 10, 3) host.event(3100, 7, -1, 3)", [] { return FlowExpect{}; }},
 
     // ---- Answers (type-33 callback: button, p2, p3, p4, p5) ----
-    {"ItemQuestionOkSendsWhatItDescribed", nullptr, "", "host.callback(33, 1, 3, 24, 1, 2)",
+    {"ItemQuestionOkSendsWhatItDescribed", nullptr, "lua_UseItemForPet(3, 0)", "host.answer(true)",
      [] { return FlowExpect{{UseOnPet(2)}}; }},
-    {"ItemQuestionOkCarriesTheChosenGrid", nullptr, "fixture_SelectGrid(2, 5)",
-     "host.callback(33, 1, 7, 24, 1, 6)", [] { return FlowExpect{{UseOnPet(6, 5)}}; }},
+    {"ItemQuestionOkCarriesTheChosenGrid", nullptr, "lua_UseItemForPet(7, 0)",
+     "fixture_SelectGrid(2, 5) host.answer(true)", [] { return FlowExpect{{UseOnPet(6, 5)}}; }},
     {"ItemQuestionOfAKindNeverAskedSendsNothing", nullptr, "",
      "host.callback(33, 1, 5, 24, 1, 4) host.callback(33, 1, 10, 24, 1, 7)",
      [] { return FlowExpect{}; }},
     {"ItemQuestionCancelledSendsNothing", nullptr, "", "host.callback(33, 2, 3, 24, 1, 2)",
      [] { return FlowExpect{}; }},
-    {"BindingAnswerUsesThePositionItCarried", nullptr, "", "host.callback(33, 1, 11, 1, 0, 0)",
-     [] { return FlowExpect{{UseOnPet(0)}}; }},
+    {"BindingAnswerUsesThePositionItCarried", Unbound, "host.event(3100, 7, 1, 1)",
+     "host.answer(true)", [] { return FlowExpect{{UseOnPet(0)}}; }},
+    // An answer whose question was never asked, in each shape the module
+    // asks: nothing is sent, nothing is placed.
+    {"AnswersToQuestionsNeverAskedDoNothing", nullptr, "",
+     "host.callback(33, 1, 3, 24, 1, 2) host.callback(33, 1, 11, 1, 0, 0)\n"
+     "host.callback(33, 1, 0, 0, 21, 21525)",
+     [] { return FlowExpect{}; }},
 
     // ---- (3300, 5): items used from the bag ----
     {"APetItemAsksToGoIntoThePetBar", nullptr, "",
