@@ -243,19 +243,23 @@ TEST_F(PetWindowsTest, OpeningWithoutASelectedPetKeepsTheTarget) {
   EXPECT_THAT(TakeLog(), ElementsAre(kLearnBookOnPet2));
 }
 
-// The pets go with the stop, and so does the learn window's target; both
-// windows stay subscribed.
+// The stop ends the learn window's target, even for the same pet listed
+// again in the next session; both windows stay subscribed through it.
 TEST_F(PetWindowsTest, TheStopEventEndsTheTargetAndKeepsTheSubscriptions) {
   Select(Pet(2));
   m_learn->OnOpenLearnSkill();
-  Select(nullptr);
+  Select(nullptr);  // the pets go with the stop
   m_host.Stop();
+  EXPECT_EQ(m_publisher.WindowEntries().size(), 2u);
+  m_host.Start();
+  List({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {}},
+        {70000002, 2, kFireSprite, 1, "Ember", 45, {}}});
+  Select(Pet(0));
   TakeLog();
 
   m_learn->OnConfirmLearn();
 
   EXPECT_THAT(TakeLog(), IsEmpty());
-  EXPECT_EQ(m_publisher.WindowEntries().size(), 2u);
 }
 
 // ---- Release window --------------------------------------------------------------
