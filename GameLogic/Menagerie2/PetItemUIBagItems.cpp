@@ -54,7 +54,8 @@ IItemRecord* CPetItemUILogic::PendingRecord() const {
                                                                             : nullptr;
 }
 
-void CPetItemUILogic::SetPendingItem(PendingItemKind kind, IItem* item, const ItemCellEvent& place) {
+void CPetItemUILogic::SetPendingItem(PendingItemKind kind, IItem* item,
+                                     const ItemCellEvent& place) {
   m_pPendingRecord = item->GetRecord();
   m_nPendingTypeId = item->GetTypeId();
   m_pendingPlace = place;
@@ -125,8 +126,7 @@ int CPetItemUILogic::OnBagItemUsed(CKernelEvent* event) {
       const int level = summoned->GetLevel();
       const int lowest = type->minPetLevel;
       const int highest = type->maxPetLevel;
-      if (level >= lowest && (highest < 0 || level <= highest))
-        UseItemOnSummonedPet(item, *place);
+      if (level >= lowest && (highest < 0 || level <= highest)) UseItemOnSummonedPet(item, *place);
       return 1;
     }
     IModuleRegistry* registry = Registry();

@@ -417,16 +417,18 @@ const FlowCase kCases[] = {
     // A book on the grid does not take the place of the item waiting for
     // the pet bar or the wash-point window: their OKs send that item.
     {"ABookDroppedWhileThePetBarAsksLeavesThePetItemPending", nullptr,
-     "host.event(3300, 5, 0, " BAG_PLACE(20) ")", "host.callback(16, 1, 12, 47, 0) host.answer(true)",
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ")",
+     "host.callback(16, 1, 12, 47, 0) host.answer(true)",
      [] {
-       return FlowExpect{{},
-                         {},
-                         {},
-                         {},
-                         {},
-                         {"PlacePetInFreeCell 1 20"},
-                         {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"},
-                         {{"lua_GetSkillType()", "0"}, {"lua_GetPetSkillBookInfo()", "Book: Guard"}}};
+       return FlowExpect{
+           {},
+           {},
+           {},
+           {},
+           {},
+           {"PlacePetInFreeCell 1 20"},
+           {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"},
+           {{"lua_GetSkillType()", "0"}, {"lua_GetPetSkillBookInfo()", "Book: Guard"}}};
      }},
     {"ABookDroppedWhileTheWashPointWindowIsOpenLeavesTheScrollPending", nullptr,
      "host.event(3300, 5, 0, " BAG_PLACE(8) ")",
@@ -458,8 +460,9 @@ const FlowCase kCases[] = {
     {"UnboundOnlyWithOnlyABoundEssenceSendsNothing", nullptr, "", "host.event(3100, 7, 2, 2)",
      [] {
        return FlowExpect{
-           {}, {}, {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " +
-                    TEXT(ItemMissingLifeEssence)}};
+           {},
+           {},
+           {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " + TEXT(ItemMissingLifeEssence)}};
      }},
     {"UnboundOnlyWithOnlyABoundUnsealItemSendsNothing",
      [](PetItemHostTest& t) {
@@ -468,8 +471,9 @@ const FlowCase kCases[] = {
      "", "host.event(3100, 7, 6, 2)",
      [] {
        return FlowExpect{
-           {}, {}, {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " +
-                    TEXT(ItemMissingUnsealItem)}};
+           {},
+           {},
+           {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " + TEXT(ItemMissingUnsealItem)}};
      }},
     {"UnboundOnlyUsesAnUnboundItem", nullptr, "host.item{container = 1, cell = 30, type = 5010002}",
      "host.event(3100, 7, 2, 2)", [] { return FlowExpect{{UseOnPet(30)}}; }},
@@ -487,8 +491,10 @@ const FlowCase kCases[] = {
      "host.callback(16, 1, 12, 47, 0) host.item{container = 1, cell = 12, remove = true}",
      "lua_UseItemForPet(8, 1)",
      [] {
-       return FlowExpect{{}, {}, {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " +
-                                  TEXT(ItemMissingSkillBook)}};
+       return FlowExpect{
+           {},
+           {},
+           {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " + TEXT(ItemMissingSkillBook)}};
      }},
     {"TheGridsBookIsUsedWhileItsCellHoldsIt", nullptr, "host.callback(16, 1, 12, 47, 0)",
      "lua_UseItemForPet(8, 1)", [] { return FlowExpect{{UseOnPet(12)}}; }},
@@ -496,12 +502,10 @@ const FlowCase kCases[] = {
     // nothing, not even after a pet item was dropped onto the grid.
     {"UseCommandWithNothingPendingSendsNothing", nullptr, "",
      "host.event(2600, 1301, 1004) host.callback(16, 1, 20, 55, 0) host.event(2600, 1301, 1004)",
-     [] {
-       return FlowExpect{{}, {}, {}, {}, {}, {}, {"create 3 21100002"}};
-     }},
+     [] { return FlowExpect{{}, {}, {}, {}, {}, {}, {"create 3 21100002"}}; }},
     {"UseCommandAfterThePendingItemLeftItsCellSendsNothing", nullptr,
      "host.event(3300, 5, 0, " BAG_PLACE(8) ") host.callback(16, 1, 20, 55, 0)\n"
-     "host.item{container = 1, cell = 8, remove = true}",
+                                            "host.item{container = 1, cell = 8, remove = true}",
      "host.event(2600, 1301, 1004)", [] { return FlowExpect{}; }},
     {"WashPointConfirmationWithNothingPendingSendsNothing", nullptr, "",
      ANSWERS("host.event(3900, 2, 51001, 1)", 1), [] { return FlowExpect{}; }},
@@ -521,8 +525,9 @@ const FlowCase kCases[] = {
     // comes back first) sends nothing; the newer one's OK sends once.
     {"TwoPetItemsUsedOnlyTheNewerIsPlaced", nullptr,
      "host.item{container = 1, cell = 22, type = 21100002}",
-     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.event(3300, 5, 0, " BAG_PLACE(22) ")\n"
-     "host.answer(true) host.answer(true)",
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.event(3300, 5, 0, " BAG_PLACE(
+         22) ")\n"
+             "host.answer(true) host.answer(true)",
      [] {
        return FlowExpect{{}, {kPlaceText, kPlaceText}, {}, {}, {}, {"PlacePetInFreeCell 1 22"}};
      }},
@@ -554,20 +559,18 @@ const FlowCase kCases[] = {
     {"AnEndedQuestionStaysEndedWhenItsItemIsPendingAgain", nullptr,
      "host.event(3300, 5, 0, " BAG_PLACE(20) ")",
      "host.event(3300, 5, 0, " BAG_PLACE(0) ") host.hero{attrs = {[103] = 15}}\n"
-     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.answer(true)",
+                                            "host.event(3300, 5, 0, " BAG_PLACE(
+                                                20) ") host.answer(true)",
      [] {
        return FlowExpect{{}, {"21531"}};
      }},
     {"ThePetBarsOkOnceThePetItemLeftItsCellPlacesNothing", nullptr,
      "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.item{container = 1, cell = 20, remove = true}",
-     "host.answer(true)",
-     [] { return FlowExpect{}; }},
+     "host.answer(true)", [] { return FlowExpect{}; }},
     {"APetItemAskedAgainAfterItsQuestionEndedIsPlacedOnce", nullptr,
      "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.event(3300, 5, 0, " BAG_PLACE(8) ")",
      "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.answer(true) host.answer(true)",
-     [] {
-       return FlowExpect{{}, {kPlaceText}, {}, {}, {}, {"PlacePetInFreeCell 1 20"}};
-     }},
+     [] { return FlowExpect{{}, {kPlaceText}, {}, {}, {}, {"PlacePetInFreeCell 1 20"}}; }},
     {"TheSkillBookQuestionsWithoutABook", nullptr, "", "",
      [] {
        return FlowExpect{{},
