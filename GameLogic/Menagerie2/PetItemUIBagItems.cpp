@@ -153,7 +153,8 @@ void CPetItemUILogic::AskPlacePetInBar(const ItemCellEvent& place) {
   }
   m_pRemindSystem->RemindConfirm(0, kReminderPlacePet, kPlacePetTagA, kPlacePetTagB,
                                  TEXT(ItemPlacePetFormat), TEXT(ItemPlacePetText));
-  m_questions.Ask({QuestionShape::kPlacePet, 0, 0, 0}, {HeldItem(place.container, place.cell), {}});
+  // What it asks about is the pending pet item itself (its answer checks it).
+  m_questions.Ask({QuestionShape::kPlacePet, 0, 0, 0}, {});
 }
 
 void CPetItemUILogic::UseItemOnSummonedPet(IItem* item, const ItemCellEvent& place) {

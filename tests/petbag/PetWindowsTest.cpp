@@ -353,6 +353,8 @@ const MissingCase kMissingCases[] = {
     {"ItemUse", "Menagerie2.PetItemUILogic", {kOpened, kReleased}},
     {"PetBar", "Menagerie2.PetBarUILogic", {kOpened, kLearnBookOnPet2}},
     {"ProtocolHandler", "Menagerie2.PetProtocolHandler", {kOpened, kReleased}},
+    // The learn window cannot tell its pet is still at the index: no request.
+    {"PetBag", "Menagerie2.PetPackLogic", {kOpened, kReleased}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partners, MissingPartner, ::testing::ValuesIn(kMissingCases),
