@@ -6,13 +6,16 @@
 //  - Found under "Menagerie2.PetItemUILogic". Host thread only.
 //  - "The pending item" is the item last used from the bag (a pet item for
 //    the pet bar, a wash-point item, an item for the summoned pet) or the
-//    skill book last dropped onto the skill-book grid; it ends with the next
-//    such use, any pet-option result and the stop event.
+//    skill book last dropped onto the skill-book grid while no other item
+//    was pending; it ends with the next use from the bag, any pet-option
+//    result and the stop event.
 //  - Operations come in their virtual-table slot order.
 #pragma once
 
 #include "Module.h"
 #include "UIRecords.h"
+
+class IPet;
 
 class IPetItemUILogic : public IModule {
  public:
@@ -28,6 +31,12 @@ class IPetItemUILogic : public IModule {
   // True when the selected pet already has the pending book's skill (skill
   // id 0 without a pending book) as its band skill or in a counted grid.
   virtual bool IsRepeatSkill() = 0;
+  // Copies the place of the pending skill book while its bag cell still
+  // holds that book, and answers true; otherwise copies nothing and answers
+  // false (another kind of item pending, or none).
+  virtual bool GetPendingBookPlace(ItemCellEvent* out) = 0;
+  // IsRepeatSkill for the given pet; false for a null pet.
+  virtual bool IsRepeatSkillOf(IPet* pet) = 0;
 
   virtual ~IPetItemUILogic() = default;
 };

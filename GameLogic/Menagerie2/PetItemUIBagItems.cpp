@@ -49,19 +49,30 @@ std::optional<ItemCellEvent> PlaceOf(EventParam p2) {
 // The pending item
 
 IItemRecord* CPetItemUILogic::PendingRecord() const {
-  if (m_pPendingRecord == nullptr || m_pItemLogic == nullptr) return nullptr;
-  IItem* item = m_pItemLogic->GetItem(m_pendingPlace.container, m_pendingPlace.cell);
-  return item != nullptr && item->GetRecord() == m_pPendingRecord ? m_pPendingRecord : nullptr;
+  const ItemIdentity pending{m_pPendingRecord, m_nPendingTypeId};
+  return StillHolds(m_pendingPlace.container, m_pendingPlace.cell, pending) ? m_pPendingRecord
+                                                                            : nullptr;
 }
 
+void CPetItemUILogic::SetPendingItem(PendingItemKind kind, IItem* item,
+                                     const ItemCellEvent& place) {
+  m_pPendingRecord = item->GetRecord();
+  m_nPendingTypeId = item->GetTypeId();
+  m_pendingPlace = place;
+  m_nPendingKind = kind;
+}
+
+// The pet bar's question is about the pending pet item: it ends with it.
 void CPetItemUILogic::ClearPendingItem() {
   if (m_pDroppedPetItem != nullptr) {
     m_pDroppedPetItem->Release();
     m_pDroppedPetItem = nullptr;
   }
   m_pPendingRecord = nullptr;
+  m_nPendingTypeId = 0;
   m_pendingPlace = ItemCellEvent{};
   m_nPendingKind = kPendingNone;
+  m_questions.End({QuestionShape::kPlacePet, 0, 0, 0});
 }
 
 // The pet bar's class need not be linked into every library that holds this
@@ -94,9 +105,7 @@ int CPetItemUILogic::OnBagItemUsed(CKernelEvent* event) {
   if (record == nullptr) return 0;
 
   if (item->GetKind() == kItemKindPet) {
-    m_pPendingRecord = record;
-    m_pendingPlace = *place;
-    m_nPendingKind = kPendingPetItem;
+    SetPendingItem(kPendingPetItem, item, *place);
     AskPlacePetInBar(*place);
     return 0;
   }
@@ -106,9 +115,7 @@ int CPetItemUILogic::OnBagItemUsed(CKernelEvent* event) {
 
   const std::uint16_t subtype = type->subtype;
   if (subtype == kItemSubtypeWashPoint) {
-    m_pPendingRecord = record;
-    m_pendingPlace = *place;
-    m_nPendingKind = kPendingWashPoint;
+    SetPendingItem(kPendingWashPoint, item, *place);
     m_pGameUI->FireUIEvent(kUIEventShowWindow, "%s", TEXT(ItemWashPointWindow));
     SetWashPointCell(-1);
     return 1;
@@ -119,8 +126,7 @@ int CPetItemUILogic::OnBagItemUsed(CKernelEvent* event) {
       const int level = summoned->GetLevel();
       const int lowest = type->minPetLevel;
       const int highest = type->maxPetLevel;
-      if (level >= lowest && (highest < 0 || level <= highest))
-        UseItemOnSummonedPet(record, *place);
+      if (level >= lowest && (highest < 0 || level <= highest)) UseItemOnSummonedPet(item, *place);
       return 1;
     }
     IModuleRegistry* registry = Registry();
@@ -147,12 +153,12 @@ void CPetItemUILogic::AskPlacePetInBar(const ItemCellEvent& place) {
   }
   m_pRemindSystem->RemindConfirm(0, kReminderPlacePet, kPlacePetTagA, kPlacePetTagB,
                                  TEXT(ItemPlacePetFormat), TEXT(ItemPlacePetText));
+  // What it asks about is the pending pet item itself (its answer checks it).
+  m_questions.Ask({QuestionShape::kPlacePet, 0, 0, 0}, {});
 }
 
-void CPetItemUILogic::UseItemOnSummonedPet(IItemRecord* record, const ItemCellEvent& place) {
-  m_pPendingRecord = record;
-  m_pendingPlace = place;
-  m_nPendingKind = kPendingSummonedPetItem;
+void CPetItemUILogic::UseItemOnSummonedPet(IItem* item, const ItemCellEvent& place) {
+  SetPendingItem(kPendingSummonedPetItem, item, place);
   if (m_pProtocolHandler != nullptr)
     m_pProtocolHandler->RequestUseItemOnSummonedPet(
         place.container, place.cell, -1, m_dropMove.sourceContainer, m_dropMove.sourceCell, -1);
@@ -161,8 +167,11 @@ void CPetItemUILogic::UseItemOnSummonedPet(IItemRecord* record, const ItemCellEv
 // ---------------------------------------------------------------------------
 // The wash point
 
+// The window was opened for the pending wash-point item: with another item
+// pending since, or the item gone from its cell, the OK sends nothing.
 int CPetItemUILogic::OnWashPointConfirmed(CKernelEvent* event) {
   if (event == nullptr || event->p1 != kWashPointDialog || event->p2 != kDialogButtonOk) return 0;
+  if (m_nPendingKind != kPendingWashPoint || PendingRecord() == nullptr) return 1;
   if (m_pProtocolHandler != nullptr && SelectedPet() != nullptr) {
     m_pProtocolHandler->RequestUseItem(m_pendingPlace.container, m_pendingPlace.cell, 0,
                                        kLearnContainer, WashPointCell(), 0, 0);
@@ -172,7 +181,7 @@ int CPetItemUILogic::OnWashPointConfirmed(CKernelEvent* event) {
 }
 
 void CPetItemUILogic::OnConfirmUseItem() {
-  if (m_pProtocolHandler != nullptr)
+  if (m_pProtocolHandler != nullptr && PendingRecord() != nullptr)
     m_pProtocolHandler->RequestUseItem(m_pendingPlace.container, m_pendingPlace.cell, -1,
                                        m_dropMove.sourceContainer, m_dropMove.sourceCell, -1, 0);
 }

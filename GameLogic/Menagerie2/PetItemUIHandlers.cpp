@@ -46,6 +46,8 @@ bool CPetItemUILogic::HasPrerequisites(IPet* pet, bool needsSkillTab) const {
 
 int CPetItemUILogic::SearchBag(int bagPosition, int bagItemKind, std::initializer_list<int> filters,
                                int stage) const {
+  if (bagPosition == -1 && m_nRequestFilter != -1)
+    return m_pItemLogic->FindBagItem(kBagContainer, 0, bagItemKind, m_nRequestFilter, stage);
   for (const int filter : filters) {
     if (bagPosition != -1) break;
     bagPosition = m_pItemLogic->FindBagItem(kBagContainer, 0, bagItemKind, filter, stage);
@@ -58,8 +60,10 @@ void CPetItemUILogic::SendUse(IPet* pet, int bagPosition, int extra) {
                                      pet->GetBagIndex(), -1, extra);
 }
 
-void CPetItemUILogic::AskUse(const char* text, int kind, int bagPosition) {
+void CPetItemUILogic::AskUse(const char* text, IPet* pet, int kind, int bagPosition) {
   ShowQuestion(text, 1, kind, kItemQuestionTag, kBagContainer, bagPosition);
+  m_questions.Ask({QuestionShape::kItem, kind, kBagContainer, bagPosition},
+                  {HeldItem(kBagContainer, bagPosition), IdentityOf(pet)});
 }
 
 void CPetItemUILogic::ShowNotice(const char* text, const char* title) {
@@ -184,7 +188,7 @@ int CPetItemUILogic::UseAptitudeFruit(IPet* pet, int kind, int confirm, int bagP
   }
   const auto text = FormatText(kAptitudeFruitQuestion, RecordFruitUses(pet),
                                DisplayName(pet).c_str(), DisplayLevel(pet));
-  AskUse(text.c_str(), kind, bagPosition);
+  AskUse(text.c_str(), pet, kind, bagPosition);
   return 1;
 }
 
@@ -258,7 +262,7 @@ int CPetItemUILogic::UseSkillUnsealItem(IPet* pet, int kind, int confirm, int ba
     return 1;
   }
   const auto text = FormatText(kSkillUnsealQuestion, DisplayName(pet).c_str(), DisplayLevel(pet));
-  AskUse(text.c_str(), kind, bagPosition);
+  AskUse(text.c_str(), pet, kind, bagPosition);
   return 1;
 }
 
@@ -274,7 +278,7 @@ int CPetItemUILogic::UseSkillResetItem(IPet* pet, int kind, int confirm, int bag
     return 1;
   }
   const auto text = FormatText(kSkillResetQuestion, DisplayName(pet).c_str(), DisplayLevel(pet));
-  AskUse(text.c_str(), kind, bagPosition);
+  AskUse(text.c_str(), pet, kind, bagPosition);
   return 1;
 }
 
@@ -283,8 +287,10 @@ int CPetItemUILogic::UseSkillResetItem(IPet* pet, int kind, int confirm, int bag
 
 int CPetItemUILogic::UseSkillBook(IPet* pet, int kind, int confirm, int) {
   if (!HasPrerequisites(pet, true)) return 0;
+  // The copy's bag cell must still hold the book the copy was made from.
   const std::optional<GridBook> book = FindGridBook();
-  if (!book || book->sourceContainer == -1 || book->sourceCell == -1) {
+  if (!book || book->sourceContainer == -1 || book->sourceCell == -1 ||
+      !StillHolds(book->sourceContainer, book->sourceCell, m_gridBook)) {
     ShowNotice(TEXT(ItemMissingSkillBook));
     return 0;
   }
@@ -297,6 +303,8 @@ int CPetItemUILogic::UseSkillBook(IPet* pet, int kind, int confirm, int) {
   const auto text = FormatText(TEXT(ItemSkillBookQuestion), DisplayName(pet).c_str(),
                                TypeText(book->type->name).c_str());
   ShowQuestion(text.c_str(), 1, kind, kItemQuestionTag, book->sourceContainer, book->sourceCell);
+  m_questions.Ask({QuestionShape::kItem, kind, book->sourceContainer, book->sourceCell},
+                  {m_gridBook, IdentityOf(pet)});
   return 1;
 }
 

@@ -51,6 +51,8 @@ constexpr int kControlSkillBookGrid = 47;
 IEventPublisher* PublisherOf(IModule* module) { return ServiceFromModule<IEventPublisher>(module); }
 
 // Binding choice (p2 of (3100, 5) and (3100, 7)) to binding filter.
+constexpr int kFilterBoundOnly = 0;
+constexpr int kFilterUnboundOnly = 1;
 int BindingFilterOf(EventParam choice) { return choice == 1 ? 0 : choice == 2 ? 1 : 2; }
 
 // The bag item kind that (3100, 5) and (3100, 7) search with.
@@ -192,10 +194,15 @@ int CPetItemUILogic::OnStart(CKernelEvent*) {
 int CPetItemUILogic::OnStop(CKernelEvent*) {
   if (m_pGameUI != nullptr) m_pGameUI->UnregisterModule(GetID());
   m_mapUseHandlers.clear();
-  if (m_pDroppedPetItem != nullptr) {
-    m_pDroppedPetItem->Release();
-    m_pDroppedPetItem = nullptr;
-  }
+  // Nothing the player chose outlives the session: the book's copy leaves
+  // the grid, and the pending item, the dropped pet item and every open
+  // question end.
+  IItemContainer* grid =
+      m_pItemLogic != nullptr ? m_pItemLogic->GetContainer(kSkillBookGrid) : nullptr;
+  if (grid != nullptr && grid->GetItemAt(0) != nullptr) grid->RemoveItem(0);
+  m_gridBook = ItemIdentity{};
+  ClearPendingItem();
+  m_questions.Clear();
   return 0;
 }
 
@@ -262,50 +269,97 @@ int CPetItemUILogic::OnUseItemRequest(CKernelEvent* event) {
   if (m_pItemLogic != nullptr && !HandlerSearchesItself(kind))
     position = m_pItemLogic->FindBagItem(kBagContainer, 0, QueryBagItemKind(kind), filter, stage);
 
-  if (filter == 0 && !bound) {
+  if (filter == kFilterBoundOnly && !bound) {
     ShowQuestion(TEXT(ItemBindingQuestion), 0, kBindingQuestionTag, kind, position, 0);
+    const ItemIdentity item = position >= 0 ? HeldItem(kBagContainer, position) : ItemIdentity{};
+    m_questions.Ask({QuestionShape::kBinding, kind, kBagContainer, position},
+                    {item, IdentityOf(pet)});
     return 0;
   }
+  // Unbound items only: the handler's own search must not fall back on a
+  // bound item, which would bind the pet without its question.
+  m_nRequestFilter = filter == kFilterUnboundOnly ? filter : -1;
   UseItemOnSelectedPet(kind, 1, position);
+  m_nRequestFilter = -1;
   return 0;
 }
 
 // ---------------------------------------------------------------------------
 // Answers of the module's questions
 
+// An answer finds its question by the values it carries back; only the
+// standing question's OK acts, and only on what that question asked about.
 int CPetItemUILogic::OnDialogResult(const void* record, IUIControl*) {
   CPetItemUILogic* self = m_pSingleton;
   const DialogAnswer* answer = CallbackRecord<DialogAnswer>(record);
   if (self == nullptr || answer == nullptr) return 0;
   const bool ok = answer->button == kDialogButtonOk;
 
-  if (ok && answer->p3 >= kUseWashPotion && answer->p3 <= kUseSkillReset &&
-      answer->p2 == kBindingQuestionTag) {
-    self->UseItemOnSelectedPet(answer->p3, 1, answer->p4);
-    return 0;
-  }
-  if (answer->p4 == kPlacePetTagA && answer->p5 == kPlacePetTagB && ok) {
-    if (self->m_pPetBar != nullptr) {
-      const std::int32_t place[4] = {self->m_pendingPlace.container, self->m_pendingPlace.cell,
-                                     self->m_pendingPlace.control, self->m_pendingPlace.index};
-      self->m_pPetBar->PlacePetInFreeCell(place);
-    }
-    return 0;
-  }
-  if (answer->p3 == kItemQuestionTag && ok) {
-    const int kind = answer->p2;
-    const int extra = kind == kUseSkillUnseal  ? self->SelectedGrid(1)
-                      : kind == kUseSkillReset ? self->SelectedGrid(2)
-                      : kind == kUseSkillBook  ? self->SelectedGrid(3)
-                                               : 0;
-    const bool asked = (kind >= kUseWashPotion && kind <= kUseStrengthenStone) ||
-                       (kind >= kUseSkillUnseal && kind <= kUseSkillBook);
-    IPet* pet = self->SelectedPet();
-    if (asked && pet != nullptr && self->m_pProtocolHandler != nullptr)
-      self->m_pProtocolHandler->RequestUseItem(answer->p4, answer->p5, -1, kPetBagContainer,
-                                               pet->GetBagIndex(), -1, extra);
-  }
+  if (answer->p2 == kBindingQuestionTag)
+    self->AnswerBinding(answer->p3, answer->p4, ok);
+  else if (answer->p4 == kPlacePetTagA && answer->p5 == kPlacePetTagB)
+    self->AnswerPlacePet(ok);
+  else if (answer->p3 == kItemQuestionTag)
+    self->AnswerItemQuestion(answer->p2, answer->p4, answer->p5, ok);
   return 0;
+}
+
+void CPetItemUILogic::AnswerBinding(int kind, int bagPosition, bool ok) {
+  const std::optional<AskedAbout> asked =
+      m_questions.Answer({QuestionShape::kBinding, kind, kBagContainer, bagPosition});
+  if (!asked || !ok || kind < kUseWashPotion || kind > kUseSkillReset) return;
+  IPet* pet = SelectedPetIfAsked(asked->pet);
+  if (pet == nullptr) return;
+  if (bagPosition >= 0 && !StillHolds(kBagContainer, bagPosition, asked->item)) return;
+  UseItem(pet, kind, 1, bagPosition);
+}
+
+void CPetItemUILogic::AnswerPlacePet(bool ok) {
+  const std::optional<AskedAbout> asked = m_questions.Answer({QuestionShape::kPlacePet, 0, 0, 0});
+  if (!asked || !ok || m_pPetBar == nullptr) return;
+  if (m_nPendingKind != kPendingPetItem || PendingRecord() == nullptr) return;
+  const std::int32_t place[4] = {m_pendingPlace.container, m_pendingPlace.cell,
+                                 m_pendingPlace.control, m_pendingPlace.index};
+  m_pPetBar->PlacePetInFreeCell(place);
+}
+
+void CPetItemUILogic::AnswerItemQuestion(int kind, int container, int cell, bool ok) {
+  const std::optional<AskedAbout> asked =
+      m_questions.Answer({QuestionShape::kItem, kind, container, cell});
+  if (!asked || !ok) return;
+  const int extra = kind == kUseSkillUnseal  ? SelectedGrid(1)
+                    : kind == kUseSkillReset ? SelectedGrid(2)
+                    : kind == kUseSkillBook  ? SelectedGrid(3)
+                                             : 0;
+  const bool asks = (kind >= kUseWashPotion && kind <= kUseStrengthenStone) ||
+                    (kind >= kUseSkillUnseal && kind <= kUseSkillBook);
+  IPet* pet = SelectedPetIfAsked(asked->pet);
+  if (asks && pet != nullptr && m_pProtocolHandler != nullptr &&
+      StillHolds(container, cell, asked->item))
+    m_pProtocolHandler->RequestUseItem(container, cell, -1, kPetBagContainer, pet->GetBagIndex(),
+                                       -1, extra);
+}
+
+// ---------------------------------------------------------------------------
+// What a question remembers
+
+ItemIdentity CPetItemUILogic::HeldItem(int container, int cell) const {
+  IItem* item = m_pItemLogic != nullptr ? m_pItemLogic->GetItem(container, cell) : nullptr;
+  IItemRecord* record = item != nullptr ? item->GetRecord() : nullptr;
+  return record != nullptr ? ItemIdentity{record, item->GetTypeId()} : ItemIdentity{};
+}
+
+bool CPetItemUILogic::StillHolds(int container, int cell, const ItemIdentity& item) const {
+  return item.record != nullptr && HeldItem(container, cell) == item;
+}
+
+PetIdentity CPetItemUILogic::IdentityOf(IPet* pet) {
+  return pet != nullptr ? PetIdentity{pet->GetBagIndex(), pet->GetGUID()} : PetIdentity{};
+}
+
+IPet* CPetItemUILogic::SelectedPetIfAsked(const PetIdentity& asked) const {
+  IPet* pet = SelectedPet();
+  return pet != nullptr && IdentityOf(pet) == asked ? pet : nullptr;
 }
 
 int CPetItemUILogic::SelectedGrid(int which) const {

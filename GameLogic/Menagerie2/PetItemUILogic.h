@@ -20,6 +20,12 @@
 //    numbers outside 32 bits are refused, texts of the host's records are
 //    read within their fields, and the pending item's record is used only
 //    while the item at the pending place still holds it.
+//  - A request concerns only what the player chose: every open question
+//    remembers the item and the pet it was asked about (OpenQuestions), and
+//    its OK sends only while that cell still holds that item and that pet is
+//    still the selected one; a newer use from the bag ends the question
+//    about the pending item; a book becomes the pending item only when no
+//    other item is pending; with nothing pending, nothing is sent.
 //  - The script functions and UI callbacks are static and reach the module
 //    through its singleton; with the module gone they do nothing.
 #pragma once
@@ -31,6 +37,7 @@
 
 #include "IItemEvent.h"
 #include "IPetItemUILogic.h"
+#include "PetItemUIQuestions.h"
 #include "PetProtocolEvents.h"
 #include "PetUIEvents.h"
 #include "kernel.h"
@@ -100,6 +107,8 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   int GetSelectedPetType() override;
   int GetPendingSkillType() override;
   bool IsRepeatSkill() override;
+  bool GetPendingBookPlace(ItemCellEvent* out) override;
+  bool IsRepeatSkillOf(IPet* pet) override;
 
   // IItemEvent: clicks and drags are not this module's.
   void OnItemClick(const ItemCellEvent*) override {}
@@ -149,7 +158,8 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   void UseItemOnSelectedPet(int kind, int confirm, int bagPosition);
   // n / 3 + 1 for a strengthen count n (attribute 121) from 0 to 8, else 0.
   static int GetStrengthenStage(IPet* pet);
-  // Forgets the pending item and releases the dropped pet item.
+  // Forgets the pending item, ends the question about it and releases the
+  // dropped pet item.
   void ClearPendingItem();
 
   // The type-33 callback: the answers of the module's questions; 0.
@@ -181,6 +191,17 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   // The item-type record of the pending book (pending kind 2), or null.
   const ItemTypeRecord* PendingBookType() const;
   void EndPendingBook();
+  void SetPendingItem(PendingItemKind kind, IItem* item, const ItemCellEvent& place);
+
+  // What the questions remember and check (PetItemUILogic.cpp).
+  petitemui::ItemIdentity HeldItem(int container, int cell) const;
+  bool StillHolds(int container, int cell, const petitemui::ItemIdentity& item) const;
+  static petitemui::PetIdentity IdentityOf(IPet* pet);
+  // The selected pet when it is the pet a question was asked for, else null.
+  IPet* SelectedPetIfAsked(const petitemui::PetIdentity& asked) const;
+  void AnswerBinding(int kind, int bagPosition, bool ok);
+  void AnswerPlacePet(bool ok);
+  void AnswerItemQuestion(int kind, int container, int cell, bool ok);
 
   // The nine handlers (PetItemUIHandlers.cpp).
   int UseWashPotion(IPet* pet, int kind, int confirm, int bagPosition);
@@ -197,7 +218,7 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   int SearchBag(int bagPosition, int bagItemKind, std::initializer_list<int> filters,
                 int stage) const;
   void SendUse(IPet* pet, int bagPosition, int extra);
-  void AskUse(const char* text, int kind, int bagPosition);
+  void AskUse(const char* text, IPet* pet, int kind, int bagPosition);
   void ShowNotice(const char* text, const char* title = nullptr);
   void ShowQuestion(const char* text, int p1, int p2, int p3, int p4, int p5);
   std::string LifeEssenceRateText(float rate) const;
@@ -206,7 +227,7 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
 
   // Bag items and the wash point (PetItemUIBagItems.cpp).
   void AskPlacePetInBar(const ItemCellEvent& place);
-  void UseItemOnSummonedPet(IItemRecord* record, const ItemCellEvent& place);
+  void UseItemOnSummonedPet(IItem* item, const ItemCellEvent& place);
   void DropOntoWashPointGrid(const ItemMoveRecord& move);
   static int WashPointCell();
   static void SetWashPointCell(int cell);
@@ -250,7 +271,14 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   ItemMoveRecord m_dropMove{};
   std::int32_t m_nPendingKind = kPendingNone;
   IItemRecord* m_pPendingRecord = nullptr;
+  int m_nPendingTypeId = 0;
   ItemCellEvent m_pendingPlace{};
+  petitemui::OpenQuestions m_questions;
+  // The bag book the skill-book grid's copy was made from.
+  petitemui::ItemIdentity m_gridBook;
+  // The binding filter that a use request holds the handler's own bag
+  // search to while it runs; -1 for the handler's own filters.
+  int m_nRequestFilter = -1;
   IResTable* m_pStrengthenTable = nullptr;
   IResTable* m_pWashTable = nullptr;  // looked up, not read
   IResTable* m_pAptitudeDrawTable = nullptr;

@@ -2,8 +2,9 @@
 // container 47) and the scripts' questions about its book and the selected
 // pet. A book dragged from the bag onto the grid leaves the book in the bag
 // and puts a copy into cell 0 that remembers the book's bag place; the book
-// becomes the pending item (kind 2), whose skill the learn-skill window and
-// the scripts ask about, until the grid is emptied or the pending item ends.
+// becomes the pending item (kind 2) when no other item is pending, and its
+// skill is what the learn-skill window and the scripts ask about until the
+// grid is emptied or the pending item ends.
 #include "GameUI.h"
 #include "IPetSkillTabUILogic.h"
 #include "ISelectedPet.h"
@@ -39,8 +40,15 @@ const ItemTypeRecord* CPetItemUILogic::PendingBookType() const {
 void CPetItemUILogic::EndPendingBook() {
   if (m_nPendingKind != kPendingSkillBook) return;
   m_pPendingRecord = nullptr;
+  m_nPendingTypeId = 0;
   m_pendingPlace = ItemCellEvent{};
   m_nPendingKind = kPendingNone;
+}
+
+bool CPetItemUILogic::GetPendingBookPlace(ItemCellEvent* out) {
+  if (m_nPendingKind != kPendingSkillBook || PendingRecord() == nullptr) return false;
+  if (out != nullptr) *out = m_pendingPlace;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -73,10 +81,16 @@ void CPetItemUILogic::DropOntoSkillBookGrid(const ItemMoveRecord& move) {
   grid->RemoveItem(0);
   grid->PutItem(0, copy, 1);
   copyRecord->SetSource(kBagContainer, move.sourceCell);
+  m_gridBook = ItemIdentity{sourceRecord, source->GetTypeId()};
 
-  m_pPendingRecord = sourceRecord;
-  m_pendingPlace = ItemCellEvent{kBagContainer, move.sourceCell, 0, 0};
-  m_nPendingKind = kPendingSkillBook;
+  // Another pending item (a pet item waiting for the pet bar, a wash-point
+  // item, an item used on the summoned pet) stays the pending one, and its
+  // questions keep their meaning; one whose item has left its cell holds
+  // nothing any more.
+  const bool otherItemPending = m_nPendingKind != kPendingNone &&
+                                m_nPendingKind != kPendingSkillBook && PendingRecord() != nullptr;
+  if (!otherItemPending)
+    SetPendingItem(kPendingSkillBook, source, ItemCellEvent{kBagContainer, move.sourceCell, 0, 0});
 }
 
 void CPetItemUILogic::OnItemDraw(const CellDrawEvent* e) {
@@ -98,13 +112,17 @@ void CPetItemUILogic::OnItemActivate(const ItemCellEvent* e) {
   IItemManager* manager = m_pItemLogic != nullptr ? m_pItemLogic->GetItemManager() : nullptr;
   IItemContainer* grid = manager != nullptr ? manager->GetContainer(kSkillBookGrid, 0) : nullptr;
   if (grid != nullptr) grid->RemoveItem(e->cell);
-  if (e->cell == 0) EndPendingBook();
+  if (e->cell == 0) {
+    m_gridBook = ItemIdentity{};
+    EndPendingBook();
+  }
 }
 
 void CPetItemUILogic::ClearLearnBook() {
   IItemContainer* grid =
       m_pItemLogic != nullptr ? m_pItemLogic->GetContainer(kSkillBookGrid) : nullptr;
   if (grid != nullptr) grid->RemoveItem(0);
+  m_gridBook = ItemIdentity{};
   EndPendingBook();
 }
 
@@ -140,10 +158,11 @@ int CPetItemUILogic::GetPendingSkillType() {
 
 // The count of the pet's skill grid is read signed and within the six cells
 // the grid has: a count of 0 or less holds no cell.
-bool CPetItemUILogic::IsRepeatSkill() {
+bool CPetItemUILogic::IsRepeatSkill() { return IsRepeatSkillOf(SelectedPet()); }
+
+bool CPetItemUILogic::IsRepeatSkillOf(IPet* pet) {
   const ItemTypeRecord* type = PendingBookType();
   const std::int32_t skillId = type != nullptr ? type->taughtSkillId : 0;
-  IPet* pet = SelectedPet();
   const PetRecord* record = pet != nullptr ? pet->GetPetRecord() : nullptr;
   if (record == nullptr) return false;
   if (pet->GetKindRow() != nullptr && pet->GetBandSkillID() == skillId) return true;

@@ -22,6 +22,7 @@ constexpr int kNoPagePosition = -1;
 
 BEGIN_MESSAGE_MAP(CPetLearnSkillUILogic)
 ON_EVENT(kCategorySystem, kCodeStart, OnStart)
+ON_EVENT(kCategorySystem, kCodeStop, OnStop)
 END_MESSAGE_MAP(CPetLearnSkillUILogic)
 
 MENAGERIE2_FACTORY(CreatePetLearnSkillUILogic) {
@@ -42,8 +43,16 @@ int CPetLearnSkillUILogic::OnStart(CKernelEvent*) {
   m_pItemUse = ServiceFromModule<IPetItemUILogic>(registry->FindModule(TEXT(KeyLearnSkillItemUse)));
   m_pProtocolHandler = registry->FindModule(TEXT(KeyLearnSkillProtocolHandler));
   m_pUIEventPublisher = registry->FindModule(TEXT(KeyLearnSkillUIEventPublisher));
+  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(TEXT(KeyLearnSkillPetPack)));
   if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pUIEventPublisher))
     publisher->AddListener(static_cast<IPetLearnSkillUIEvent*>(this), 0);
+  return 0;
+}
+
+// The pets of the session go with it, and so does the pet that was to learn.
+int CPetLearnSkillUILogic::OnStop(CKernelEvent*) {
+  m_nTargetIndex = -1;
+  m_nTargetGuid = 0;
   return 0;
 }
 
@@ -53,19 +62,28 @@ void CPetLearnSkillUILogic::OnOpenLearnSkill() {
   if (pet == nullptr) return;  // the target stays as it was
 
   m_nTargetIndex = -1;
+  m_nTargetGuid = 0;
   const int index = pet->GetBagIndex();
   if (!IsPetBagIndex(index)) return;
   m_nTargetIndex = index;
+  m_nTargetGuid = pet->GetGUID();
   m_pGameUI->FireUIEvent(kUIEventShowWindow, TEXT(LearnSkillWindowName));
+}
+
+IPet* CPetLearnSkillUILogic::TargetPet() const {
+  if (m_nTargetIndex == -1 || m_pPetPack == nullptr) return nullptr;
+  IPet* pet = m_pPetPack->GetPet(m_nTargetIndex, kPetKindOwn);
+  return pet != nullptr && pet->GetGUID() == m_nTargetGuid ? pet : nullptr;
 }
 
 void CPetLearnSkillUILogic::OnConfirmLearn() {
   auto* requests = RequestInterface<IPetSkillProtocolHandler>(m_pProtocolHandler);
   if (m_pItemUse == nullptr || requests == nullptr || m_pRemindSystem == nullptr) return;
   ItemCellEvent place{};
-  m_pItemUse->GetPendingItemPlace(&place);
-  if (m_nTargetIndex == -1) return;
-  if (m_pItemUse->IsRepeatSkill()) {
+  if (!m_pItemUse->GetPendingBookPlace(&place)) return;
+  IPet* target = TargetPet();
+  if (target == nullptr) return;
+  if (m_pItemUse->IsRepeatSkillOf(target)) {
     m_pRemindSystem->Remind(kReminderRepeatSkill, 0);
     return;
   }

@@ -37,6 +37,11 @@ class CItemUseStandIn final : public TModuleHelper<IPetItemUILogic> {
   int GetSelectedPetType() override { return 0; }
   int GetPendingSkillType() override { return 0; }
   bool IsRepeatSkill() override { return m_repeat; }
+  bool GetPendingBookPlace(ItemCellEvent* out) override {
+    *out = m_place;
+    return true;
+  }
+  bool IsRepeatSkillOf(IPet*) override { return m_repeat; }
   // The skill book of bag cell 12, dropped on the skill-book grid (control 47).
   ItemCellEvent m_place{1, 12, 47, 0};
   bool m_repeat = false;
@@ -238,17 +243,23 @@ TEST_F(PetWindowsTest, OpeningWithoutASelectedPetKeepsTheTarget) {
   EXPECT_THAT(TakeLog(), ElementsAre(kLearnBookOnPet2));
 }
 
-TEST_F(PetWindowsTest, TheStopEventLeavesTheWindowsAsTheyAre) {
+// The stop ends the learn window's target, even for the same pet listed
+// again in the next session; both windows stay subscribed through it.
+TEST_F(PetWindowsTest, TheStopEventEndsTheTargetAndKeepsTheSubscriptions) {
   Select(Pet(2));
   m_learn->OnOpenLearnSkill();
   Select(nullptr);  // the pets go with the stop
   m_host.Stop();
+  EXPECT_EQ(m_publisher.WindowEntries().size(), 2u);
+  m_host.Start();
+  List({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {}},
+        {70000002, 2, kFireSprite, 1, "Ember", 45, {}}});
+  Select(Pet(0));
   TakeLog();
 
   m_learn->OnConfirmLearn();
 
-  EXPECT_THAT(TakeLog(), ElementsAre(kLearnBookOnPet2));
-  EXPECT_EQ(m_publisher.WindowEntries().size(), 2u);
+  EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
 // ---- Release window --------------------------------------------------------------
@@ -342,6 +353,8 @@ const MissingCase kMissingCases[] = {
     {"ItemUse", "Menagerie2.PetItemUILogic", {kOpened, kReleased}},
     {"PetBar", "Menagerie2.PetBarUILogic", {kOpened, kLearnBookOnPet2}},
     {"ProtocolHandler", "Menagerie2.PetProtocolHandler", {kOpened, kReleased}},
+    // The learn window cannot tell its pet is still at the index: no request.
+    {"PetBag", "Menagerie2.PetPackLogic", {kOpened, kReleased}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partners, MissingPartner, ::testing::ValuesIn(kMissingCases),

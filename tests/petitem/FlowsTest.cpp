@@ -150,17 +150,23 @@ const FlowCase kCases[] = {
      "host.event(3100, 7, 10, 3) host.event(3100, 7, -1, 3)", [] { return FlowExpect{}; }},
 
     // ---- Answers (type-33 callback: button, p2, p3, p4, p5) ----
-    {"ItemQuestionOkSendsWhatItDescribed", nullptr, "", "host.callback(33, 1, 3, 24, 1, 2)",
+    {"ItemQuestionOkSendsWhatItDescribed", nullptr, "lua_UseItemForPet(3, 0)", "host.answer(true)",
      [] { return FlowExpect{{UseOnPet(2)}}; }},
-    {"ItemQuestionOkCarriesTheChosenGrid", nullptr, "fixture_SelectGrid(2, 5)",
-     "host.callback(33, 1, 7, 24, 1, 6)", [] { return FlowExpect{{UseOnPet(6, 5)}}; }},
+    {"ItemQuestionOkCarriesTheChosenGrid", nullptr, "lua_UseItemForPet(7, 0)",
+     "fixture_SelectGrid(2, 5) host.answer(true)", [] { return FlowExpect{{UseOnPet(6, 5)}}; }},
     {"ItemQuestionOfAKindNeverAskedSendsNothing", nullptr, "",
      "host.callback(33, 1, 5, 24, 1, 4) host.callback(33, 1, 10, 24, 1, 7)",
      [] { return FlowExpect{}; }},
     {"ItemQuestionCancelledSendsNothing", nullptr, "", "host.callback(33, 2, 3, 24, 1, 2)",
      [] { return FlowExpect{}; }},
-    {"BindingAnswerUsesThePositionItCarried", nullptr, "", "host.callback(33, 1, 11, 1, 0, 0)",
-     [] { return FlowExpect{{UseOnPet(0)}}; }},
+    {"BindingAnswerUsesThePositionItCarried", Unbound, "host.event(3100, 7, 1, 1)",
+     "host.answer(true)", [] { return FlowExpect{{UseOnPet(0)}}; }},
+    // An answer whose question was never asked, in each shape the module
+    // asks: nothing is sent, nothing is placed.
+    {"AnswersToQuestionsNeverAskedDoNothing", nullptr, "",
+     "host.callback(33, 1, 3, 24, 1, 2) host.callback(33, 1, 11, 1, 0, 0)\n"
+     "host.callback(33, 1, 0, 0, 21, 21525)",
+     [] { return FlowExpect{}; }},
 
     // ---- (3300, 5): items used from the bag ----
     {"APetItemAsksToGoIntoThePetBar", nullptr, "",
@@ -406,6 +412,165 @@ const FlowCase kCases[] = {
                          {},
                          {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"}};
      }},
+
+    // ---- Only what the player chose ----
+    // A book on the grid does not take the place of the item waiting for
+    // the pet bar or the wash-point window: their OKs send that item.
+    {"ABookDroppedWhileThePetBarAsksLeavesThePetItemPending", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ")",
+     "host.callback(16, 1, 12, 47, 0) host.answer(true)",
+     [] {
+       return FlowExpect{
+           {},
+           {},
+           {},
+           {},
+           {},
+           {"PlacePetInFreeCell 1 20"},
+           {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"},
+           {{"lua_GetSkillType()", "0"}, {"lua_GetPetSkillBookInfo()", "Book: Guard"}}};
+     }},
+    {"ABookDroppedWhileTheWashPointWindowIsOpenLeavesTheScrollPending", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(8) ")",
+     "host.callback(16, 1, 12, 47, 0) host.event(3900, 2, 51001, 1)",
+     [] {
+       return FlowExpect{{"8 0201080000000000052100ff01"},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"}};
+     }},
+    {"ABookDroppedOnceThePendingItemLeftItsCellBecomesPending", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(8) ") host.item{container = 1, cell = 8, remove = true}",
+     "host.callback(16, 1, 12, 47, 0)",
+     [] {
+       return FlowExpect{{},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {},
+                         {"create 0 5030001", "put 47 0 0 5030001 0 1", "source 47 0 0 1 12"},
+                         {{"lua_GetSkillType()", "2"}}};
+     }},
+    // "Unbound items only": the only life essence (cell 1) and the only
+    // unseal item (cell 5) are bound; using them would bind the pet.
+    {"UnboundOnlyWithOnlyABoundEssenceSendsNothing", nullptr, "", "host.event(3100, 7, 2, 2)",
+     [] {
+       return FlowExpect{
+           {},
+           {},
+           {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " + TEXT(ItemMissingLifeEssence)}};
+     }},
+    {"UnboundOnlyWithOnlyABoundUnsealItemSendsNothing",
+     [](PetItemHostTest& t) {
+       t.RelistPet0([](PetRecord& r) { r.data.skillGrid.cells[5].state = kSkillCellSealed; });
+     },
+     "", "host.event(3100, 7, 6, 2)",
+     [] {
+       return FlowExpect{
+           {},
+           {},
+           {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " + TEXT(ItemMissingUnsealItem)}};
+     }},
+    {"UnboundOnlyUsesAnUnboundItem", nullptr, "host.item{container = 1, cell = 30, type = 5010002}",
+     "host.event(3100, 7, 2, 2)", [] { return FlowExpect{{UseOnPet(30)}}; }},
+    // The grid's copy is used only while its bag cell holds the book it
+    // was made from.
+    {"TheGridsBookIsNotUsedOnceAnotherItemTookItsCell", nullptr,
+     "host.callback(16, 1, 12, 47, 0) host.item{container = 1, cell = 12, type = 5030002}",
+     "lua_UseItemForPet(8, 1) lua_UseItemForPet(8, 0)",
+     [] {
+       const std::string none =
+           std::string("notice ") + TEXT(ItemNoticeTitle) + " | " + TEXT(ItemMissingSkillBook);
+       return FlowExpect{{}, {}, {none, none}};
+     }},
+    {"TheGridsBookIsNotUsedOnceItLeftItsCell", nullptr,
+     "host.callback(16, 1, 12, 47, 0) host.item{container = 1, cell = 12, remove = true}",
+     "lua_UseItemForPet(8, 1)",
+     [] {
+       return FlowExpect{
+           {},
+           {},
+           {std::string("notice ") + TEXT(ItemNoticeTitle) + " | " + TEXT(ItemMissingSkillBook)}};
+     }},
+    {"TheGridsBookIsUsedWhileItsCellHoldsIt", nullptr, "host.callback(16, 1, 12, 47, 0)",
+     "lua_UseItemForPet(8, 1)", [] { return FlowExpect{{UseOnPet(12)}}; }},
+    // With nothing pending, the use command and the wash-point OK send
+    // nothing, not even after a pet item was dropped onto the grid.
+    {"UseCommandWithNothingPendingSendsNothing", nullptr, "",
+     "host.event(2600, 1301, 1004) host.callback(16, 1, 20, 55, 0) host.event(2600, 1301, 1004)",
+     [] { return FlowExpect{{}, {}, {}, {}, {}, {}, {"create 3 21100002"}}; }},
+    {"UseCommandAfterThePendingItemLeftItsCellSendsNothing", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(8) ") host.callback(16, 1, 20, 55, 0)\n"
+                                            "host.item{container = 1, cell = 8, remove = true}",
+     "host.event(2600, 1301, 1004)", [] { return FlowExpect{}; }},
+    {"WashPointConfirmationWithNothingPendingSendsNothing", nullptr, "",
+     ANSWERS("host.event(3900, 2, 51001, 1)", 1), [] { return FlowExpect{}; }},
+    // An item question's OK once its cell holds another item, and the
+    // binding question's OK once the item it found has gone.
+    {"AnItemQuestionsOkAfterItsCellChangedSendsNothing", nullptr,
+     "lua_UseItemForPet(3, 0) host.item{container = 1, cell = 2, type = 5010001}",
+     "host.answer(true)", [] { return FlowExpect{}; }},
+    {"ABindingQuestionsOkAfterItsItemChangedSendsNothing", Unbound,
+     "host.event(3100, 7, 2, 1) host.item{container = 1, cell = 1, type = 5010001}",
+     "host.answer(true)", [] { return FlowExpect{}; }},
+    {"ASkillBookQuestionsOkAfterTheBookLeftSendsNothing", nullptr,
+     "host.callback(16, 1, 12, 47, 0) lua_UseItemForPet(8, 0)\n"
+     "host.item{container = 1, cell = 12, remove = true}",
+     "host.answer(true)", [] { return FlowExpect{}; }},
+    // Two questions alike: the newer one ends the older, whose answer (it
+    // comes back first) sends nothing; the newer one's OK sends once.
+    {"TwoPetItemsUsedOnlyTheNewerIsPlaced", nullptr,
+     "host.item{container = 1, cell = 22, type = 21100002}",
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.event(3300, 5, 0, " BAG_PLACE(
+         22) ")\n"
+             "host.answer(true) host.answer(true)",
+     [] {
+       return FlowExpect{{}, {kPlaceText, kPlaceText}, {}, {}, {}, {"PlacePetInFreeCell 1 22"}};
+     }},
+    {"TwoFruitQuestionsSendOnce", nullptr, "lua_UseItemForPet(3, 0) lua_UseItemForPet(3, 0)",
+     "host.answer(true) host.answer(true)", [] { return FlowExpect{{UseOnPet(2)}}; }},
+    {"TheOlderOfTwoFruitQuestionsCancelledTheNewerSends", nullptr,
+     "lua_UseItemForPet(3, 0) lua_UseItemForPet(3, 0)", "host.answer(false) host.answer(true)",
+     [] { return FlowExpect{{UseOnPet(2)}}; }},
+    {"TwoBindingQuestionsSendOnce", Unbound, "host.event(3100, 7, 2, 1) host.event(3100, 7, 2, 1)",
+     "host.answer(true) host.answer(true)", [] { return FlowExpect{{UseOnPet(1)}}; }},
+    // A newer use from the bag ends the question about the pending item.
+    {"AWashScrollUsedWhileThePetBarAsksEndsItsQuestion", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ")",
+     "host.event(3300, 5, 0, " BAG_PLACE(8) ") host.answer(true)",
+     [] {
+       return FlowExpect{{}, {}, {}, {std::string("85 ") + TEXT(ItemWashPointWindow)}};
+     }},
+    {"AnOrdinaryItemUsedWhileThePetBarAsksEndsItsQuestion", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ")",
+     "host.event(3300, 5, 0, " BAG_PLACE(0) ") host.answer(true)", [] { return FlowExpect{}; }},
+    {"APetItemUsedWhileTheWashPointWindowIsOpenIsNotWashed", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(8) ")",
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.event(3900, 2, 51001, 1)",
+     [] {
+       return FlowExpect{{}, {kPlaceText}};
+     }},
+    // The pet item is pending again, but without a question of its own (the
+    // hero's level is too low now): the ended question stays ended.
+    {"AnEndedQuestionStaysEndedWhenItsItemIsPendingAgain", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ")",
+     "host.event(3300, 5, 0, " BAG_PLACE(0) ") host.hero{attrs = {[103] = 15}}\n"
+                                            "host.event(3300, 5, 0, " BAG_PLACE(
+                                                20) ") host.answer(true)",
+     [] {
+       return FlowExpect{{}, {"21531"}};
+     }},
+    {"ThePetBarsOkOnceThePetItemLeftItsCellPlacesNothing", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.item{container = 1, cell = 20, remove = true}",
+     "host.answer(true)", [] { return FlowExpect{}; }},
+    {"APetItemAskedAgainAfterItsQuestionEndedIsPlacedOnce", nullptr,
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.event(3300, 5, 0, " BAG_PLACE(8) ")",
+     "host.event(3300, 5, 0, " BAG_PLACE(20) ") host.answer(true) host.answer(true)",
+     [] { return FlowExpect{{}, {kPlaceText}, {}, {}, {}, {"PlacePetInFreeCell 1 20"}}; }},
     {"TheSkillBookQuestionsWithoutABook", nullptr, "", "",
      [] {
        return FlowExpect{{},
