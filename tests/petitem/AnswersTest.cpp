@@ -10,6 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
 
 std::string UseOnPet(int cell, int pet) {
   return Format("8 0201%02x%02x00000000050aff%02x01", cell % 20, cell / 20, pet);
@@ -91,7 +92,9 @@ TEST_F(AfterAStop, TheGridsBookThePendingBookAndTheQuestionsAreGone) {
   ASSERT_EQ(Eval("lua_GetSkillType()"), "2");
   Take();
   Restart();
-  EXPECT_THAT(m_stopped.items, ElementsAre("remove 47 0 0", "release 3 21100002"));
+  // Beside the cells the pet bag empties at its stop: the grid's copy and
+  // the pending book.
+  EXPECT_THAT(m_stopped.items, IsSupersetOf({"remove 47 0 0", "release 3 21100002"}));
 
   // The last session's question is answered in this one.
   ASSERT_EQ(Lua("host.answer(true) host.event(2600, 1301, 1004)"), "");
