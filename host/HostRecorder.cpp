@@ -172,13 +172,25 @@ void CHostRecorder::SetTrace(const std::string& kind, bool on) {
     m_traced.erase(kind);
 }
 
-void CHostRecorder::RecordLine(std::string head, std::string_view text) {
-  EmitBuilt([&] { return Line(head, Text(text)); });
+void CHostRecorder::RecordLine(std::string_view head, std::string_view text) {
+  m_lineText.append(head);
   if (!text.empty()) {
-    head += ' ';
-    head.append(text);
+    m_lineText += ' ';
+    m_lineText.append(text);
   }
-  m_lines.push_back(std::move(head));
+  m_lineEnds.push_back(m_lineText.size());
+  if (!m_sink) return;
+  // The transcript line is built in one kept string: most lines carry no
+  // text, and then it is the head itself.
+  m_lineScratch.assign(head);
+  if (!text.empty()) {
+    const std::string shown = Text(text);
+    if (!shown.empty()) {
+      m_lineScratch += ' ';
+      m_lineScratch += shown;
+    }
+  }
+  Emit(m_lineScratch);
 }
 
 std::vector<SentRequest> CHostRecorder::TakeSent() { return TakeAll(&m_sent); }
@@ -187,7 +199,18 @@ std::vector<NumberedText> CHostRecorder::TakeUIEvents() { return TakeAll(&m_uiEv
 std::vector<ReminderRecord> CHostRecorder::TakeReminders() { return TakeAll(&m_reminders); }
 std::vector<DialogRecord> CHostRecorder::TakeDialogs() { return TakeAll(&m_dialogs); }
 std::vector<std::string> CHostRecorder::TakeLogs() { return TakeAll(&m_logs); }
-std::vector<std::string> CHostRecorder::TakeLines() { return TakeAll(&m_lines); }
+std::vector<std::string> CHostRecorder::TakeLines() {
+  std::vector<std::string> lines;
+  lines.reserve(m_lineEnds.size());
+  std::size_t start = 0;
+  for (const std::size_t end : m_lineEnds) {
+    lines.emplace_back(m_lineText, start, end - start);
+    start = end;
+  }
+  m_lineText.clear();
+  m_lineEnds.clear();
+  return lines;
+}
 
 void CHostRecorder::DropObservations() {
   m_sent.clear();
@@ -196,7 +219,8 @@ void CHostRecorder::DropObservations() {
   m_reminders.clear();
   m_dialogs.clear();
   m_logs.clear();
-  m_lines.clear();
+  m_lineText.clear();
+  m_lineEnds.clear();
 }
 
 bool CHostRecorder::AnswerOldestDialog(bool ok) {

@@ -106,7 +106,7 @@ class CHostRecorder {
   // item containers, the tables, drawing): `head` as it stands, then, after
   // one space, the text (GBK shown as UTF-8 unless raw) when it is not empty.
   // The list keeps head and raw text.
-  void RecordLine(std::string head, std::string_view text = {});
+  void RecordLine(std::string_view head, std::string_view text = {});
   // A question that is not a dialog (a reminder that asks for confirmation):
   // it waits, with the dialogs' questions and in the same order, for
   // AnswerOldestDialog.
@@ -156,7 +156,11 @@ class CHostRecorder {
   std::vector<ReminderRecord> m_reminders;
   std::vector<DialogRecord> m_dialogs;
   std::vector<std::string> m_logs;
-  std::vector<std::string> m_lines;
+  // The lines since the last TakeLines, end to end in one text with the end
+  // of each: a line costs no allocation of its own until a reader takes it.
+  std::string m_lineText;
+  std::vector<std::size_t> m_lineEnds;
+  std::string m_lineScratch;  // a line on its way to the sink
   std::deque<DialogAnswer> m_openQuestions;
   std::set<std::string> m_traced{"attr"};
 };

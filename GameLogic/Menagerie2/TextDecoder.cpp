@@ -1,7 +1,9 @@
 #include "TextDecoder.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Platform.h"
@@ -12,7 +14,8 @@ namespace {
 
 // Stored text -> plain text. Map nodes never move and a cached string is never
 // changed, so pointers to plain texts stay valid for the life of the map.
-using TextCache = std::map<std::string, std::string>;
+// Looked up by the stored text itself, so that a cached text costs no copy.
+using TextCache = std::map<std::string, std::string, std::less<>>;
 
 // Created on first use, which thread-safe local initialisation makes safe from
 // any thread; destroyed at unload, after every object built later at load.
@@ -57,14 +60,14 @@ class CLockHold {
 const char* DecodeString(const char* stored) {
   if (stored == nullptr) return nullptr;
   TextCache& cache = Cache();
-  std::string key(stored);  // built before the lock, so the lock covers only the lookup
+  const std::string_view key(stored);
 
   CLockHold lock;
   if (!lock.Held()) return kTimeoutText;
   auto found = cache.find(key);
   if (found == cache.end()) {
     textscheme::Unscramble(stored, g_workBuffer, sizeof g_workBuffer);
-    found = cache.emplace(std::move(key), std::string(g_workBuffer)).first;
+    found = cache.emplace(std::string(key), std::string(g_workBuffer)).first;
   }
   return found->second.c_str();
 }

@@ -2,10 +2,10 @@
 // type 0x21) through the host's dispatch: each pet becomes a pet item, a new
 // pet module replaces the one of its index, the grids fill the skill and band
 // cells, and the bag, the skill tab and the state tab each raise UI event 76
-// for every pet selected on the way. Every iteration
-// replaces all five modules, as a server's repeated list does. A second
-// benchmark writes one pet's skill grid alone (its record, six skill cells
-// and two band cells, each through a new host item).
+// for every pet selected on the way. Every iteration replaces all five
+// modules, as a server's repeated list does. A second benchmark writes one
+// pet's skill grid alone (its record, six skill cells and two band cells,
+// each through a new host item). The host's transcript is on in both.
 //
 // Both run a fixed number of iterations, so that a run under callgrind
 // divides evenly: with
@@ -47,6 +47,8 @@ bagtest::Body FivePets() {
        {70000005, 4, kFireSprite, 1, "Cinder", 60, {31000201, 31000203}}});
 }
 
+std::size_t g_transcriptBytes = 0;
+
 // A started host whose bag holds the five pets.
 bool StartWithFivePets(host::CModuleHost& host, benchmark::State& state) {
   std::string error;
@@ -55,6 +57,10 @@ bool StartWithFivePets(host::CModuleHost& host, benchmark::State& state) {
     return false;
   }
   host.CreateLibraryModules();
+  // The transcript is on, as in the sandbox: every line is built and handed
+  // to a sink, which only counts it instead of printing it.
+  host.Recorder().SetTranscript([](const std::string& line) { g_transcriptBytes += line.size(); },
+                                false);
   host.Start();
   bagtest::Body body = FivePets();
   host.Dispatch(2700, 8, 0, reinterpret_cast<EventParam>(body.data()),
@@ -68,6 +74,7 @@ void BM_FivePetListMessage(benchmark::State& state) {
   host::CModuleHost host;
   if (!StartWithFivePets(host, state)) return;
   bagtest::Body body = FivePets();
+  const std::size_t transcriptBefore = g_transcriptBytes;
   bool listChangedOnly = true;
   std::size_t uiEvents = 0;
   for (auto _ : state) {
@@ -86,6 +93,9 @@ void BM_FivePetListMessage(benchmark::State& state) {
       uiEvents != kListChangedPerMessage * static_cast<std::size_t>(state.iterations()))
     state.SkipWithError("the list did not raise UI event 76 three times per pet");
   state.SetItemsProcessed(state.iterations() * 5);
+  state.counters["transcript_bytes"] =
+      benchmark::Counter(static_cast<double>(g_transcriptBytes - transcriptBefore),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FivePetListMessage)->Unit(benchmark::kMicrosecond)->Iterations(kListIterations);
 

@@ -212,16 +212,15 @@ CHostItem* CItemContainer::Holding(const IItem* item) const {
 }
 
 std::string CItemContainer::PlaceText(int cell) const {
-  // Written for every item line: one string (short enough to need no heap),
-  // no temporaries.
-  std::string text;
+  // Written for every item line: the three numbers into one buffer, then one
+  // string of it (short enough to need no heap).
+  char text[3 * 12];
+  char* end = text;
   for (const int number : {m_def.number, m_row, cell}) {
-    if (!text.empty()) text.push_back(' ');
-    char digits[12];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
-    text.append(digits, written.ptr);
+    if (end != text) *end++ = ' ';
+    end = std::to_chars(end, text + sizeof text, number).ptr;
   }
-  return text;
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 std::unique_ptr<CHostItem> CItemContainer::Detach(CHostItem* item) {
