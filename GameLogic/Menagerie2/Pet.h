@@ -70,6 +70,9 @@ class AttrMap {
     return at != m_entries.end() && at->first == id ? at->second : 0;
   }
   void clear() { m_entries.clear(); }
+  // Room for that many more ids, so that a refresh into a fresh map grows it
+  // once.
+  void ReserveMore(std::size_t count) { m_entries.reserve(m_entries.size() + count); }
 
  private:
   using Entry = std::pair<std::int32_t, std::int32_t>;

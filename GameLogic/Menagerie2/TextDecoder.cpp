@@ -1,5 +1,7 @@
 #include "TextDecoder.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +24,17 @@ using TextCache = std::map<std::string, std::string, std::less<>>;
 TextCache& Cache() {
   static TextCache cache;
   return cache;
+}
+
+// The cache entries last found, by the address of the stored text (most
+// callers pass the same constant text every time). An entry serves only while
+// its stored text still equals the one asked for. Read and written only under
+// the lock.
+constexpr std::size_t kRecentSlots = 64;
+const TextCache::value_type* g_recent[kRecentSlots] = {};
+
+std::size_t RecentSlotOf(const char* stored) {
+  return (reinterpret_cast<std::uintptr_t>(stored) >> 4) % kRecentSlots;
 }
 
 volatile LONG g_lockWord = 0;  // 0 free, 1 held; changed only by InterlockedExchange
@@ -64,11 +77,14 @@ const char* DecodeString(const char* stored) {
 
   CLockHold lock;
   if (!lock.Held()) return kTimeoutText;
+  const TextCache::value_type*& recent = g_recent[RecentSlotOf(stored)];
+  if (recent != nullptr && recent->first == key) return recent->second.c_str();
   auto found = cache.find(key);
   if (found == cache.end()) {
     textscheme::Unscramble(stored, g_workBuffer, sizeof g_workBuffer);
     found = cache.emplace(std::string(key), std::string(g_workBuffer)).first;
   }
+  recent = &*found;
   return found->second.c_str();
 }
 

@@ -175,9 +175,18 @@ void CHostItem::Release() {
   m_service.EndLoose(this);            // deletes this
 }
 
+void CHostItem::SetPlace(CItemContainer* container, int cell) {
+  m_container = container;
+  m_cell = cell;
+  if (container != nullptr)
+    m_placeText = container->PlaceText(cell);
+  else
+    m_placeText.clear();
+}
+
 std::string CHostItem::PlaceText() const {
   if (m_container == nullptr) return "loose " + std::to_string(m_typeId);
-  return m_container->PlaceText(m_cell);
+  return m_placeText;
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +255,7 @@ int CItemContainer::PutItem(int cell, IItem* item, int count) {
   if (InRange(cell) && m_cells[static_cast<std::size_t>(cell)].get() == item) {
     // The very item back onto its own cell: it stays, with the new count.
     m_cells[static_cast<std::size_t>(cell)]->SetCount(count);
-    journal.Line({}, "item keep", PlaceText(cell), count);
+    journal.Line({}, "item keep", m_cells[static_cast<std::size_t>(cell)]->PlaceText(), count);
     return 0;
   }
   std::unique_ptr<CHostItem> taken = m_service.Reclaim(item);
@@ -254,24 +263,24 @@ int CItemContainer::PutItem(int cell, IItem* item, int count) {
   taken->SetCount(count);
   if (!InRange(cell)) {
     taken->SetPlace(this, cell);
-    journal.Line({}, "item aside", PlaceText(cell), taken->GetTypeId(), count);
+    journal.Line({}, "item aside", taken->PlaceText(), taken->GetTypeId(), count);
     m_aside.push_back(std::move(taken));
     return -1;
   }
   auto& slot = m_cells[static_cast<std::size_t>(cell)];
   if (slot != nullptr) {
-    journal.Line({}, "item remove", PlaceText(cell));
+    journal.Line({}, "item remove", slot->PlaceText());
     slot.reset();
   }
   taken->SetPlace(this, cell);
-  journal.Line({}, "item put", PlaceText(cell), taken->GetTypeId(), taken->GetKind(), count);
+  journal.Line({}, "item put", taken->PlaceText(), taken->GetTypeId(), taken->GetKind(), count);
   slot = std::move(taken);
   return 0;
 }
 
 int CItemContainer::RemoveItem(int cell) {
   if (!InRange(cell) || m_cells[static_cast<std::size_t>(cell)] == nullptr) return -1;
-  m_service.Journal().Line({}, "item remove", PlaceText(cell));
+  m_service.Journal().Line({}, "item remove", m_cells[static_cast<std::size_t>(cell)]->PlaceText());
   m_cells[static_cast<std::size_t>(cell)].reset();
   return 0;
 }
@@ -357,9 +366,8 @@ IItem* CItemService::MakeItem(int kind, int typeId) {
   if (typeId <= 0 || kind < kItemKindBookCopy || kind > kItemKindSkill) return nullptr;
   if (kind == kItemKindSkill && SkillRow(typeId) == nullptr) return nullptr;
   if (kind == kItemKindBookCopy && Type(typeId) == nullptr) return nullptr;
-  auto item = std::make_unique<CHostItem>(*this, kind, typeId);
-  CHostItem* made = item.get();
-  m_loose[made] = std::move(item);
+  m_loose.push_back(std::make_unique<CHostItem>(*this, kind, typeId));
+  CHostItem* made = m_loose.back().get();
   m_journal.Line({}, "item create", kind, typeId);
   return made;
 }
@@ -520,8 +528,8 @@ bool CItemService::Place(const ItemPlacement& placement, std::string* error) {
 
 std::unique_ptr<CHostItem> CItemService::Reclaim(IItem* item) {
   for (auto loose = m_loose.begin(); loose != m_loose.end(); ++loose) {
-    if (static_cast<IItem*>(loose->first) != item) continue;
-    std::unique_ptr<CHostItem> taken = std::move(loose->second);
+    if (static_cast<IItem*>(loose->get()) != item) continue;
+    std::unique_ptr<CHostItem> taken = std::move(*loose);
     m_loose.erase(loose);
     return taken;
   }
@@ -531,7 +539,9 @@ std::unique_ptr<CHostItem> CItemService::Reclaim(IItem* item) {
 }
 
 void CItemService::EndLoose(CHostItem* item) {
-  const auto found = m_loose.find(item);
+  const auto found =
+      std::find_if(m_loose.begin(), m_loose.end(),
+                   [item](const std::unique_ptr<CHostItem>& loose) { return loose.get() == item; });
   if (found == m_loose.end()) return;
   m_journal.Line({}, "item release", item->GetKind(), item->GetTypeId());
   m_loose.erase(found);

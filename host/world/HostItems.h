@@ -133,10 +133,7 @@ class CHostItem final : public IItem {
   int Flag(int flag) const;
   bool HasExtra() const { return m_hasExtra; }
   const std::array<std::uint8_t, kItemExtraDataSize>& Extra() const { return m_extra; }
-  void SetPlace(CItemContainer* container, int cell) {
-    m_container = container;
-    m_cell = cell;
-  }
+  void SetPlace(CItemContainer* container, int cell);
   CItemContainer* Container() const { return m_container; }
   int Cell() const { return m_cell; }
   // "CONTAINER ROW CELL" of a placed item, "loose TYPE" of one a caller owns.
@@ -155,6 +152,9 @@ class CHostItem final : public IItem {
   CItemRecord m_record;
   CItemContainer* m_container = nullptr;  // null while loose
   int m_cell = -1;
+  // The place as the item's lines write it, made when the item is placed:
+  // several lines follow each placing.
+  std::string m_placeText;
 };
 
 class CItemContainer final : public IItemContainer {
@@ -310,7 +310,9 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   CItemMoveGuard m_guard;
   std::map<int, ItemTypeDef> m_types;
   std::map<std::pair<int, int>, std::unique_ptr<CItemContainer>> m_containers;
-  std::map<CHostItem*, std::unique_ptr<CHostItem>> m_loose;
+  // The items made and not yet placed (or released): a few at a time, each
+  // placed soon after it is made, so a plain list serves.
+  std::vector<std::unique_ptr<CHostItem>> m_loose;
   bool m_creating = true;
   std::map<int, std::unique_ptr<CItemIcon>> m_icons;
   std::uint32_t m_money1;
