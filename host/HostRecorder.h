@@ -143,6 +143,9 @@ class CHostRecorder {
 
  private:
   void Emit(const std::string& line);
+  // The transcript line "head" or "head text", the text in its transcript
+  // form ("word rest": an empty text leaves no trailing space).
+  void EmitLineOf(std::string_view head, std::string_view text);
   // Builds the line (a callable answering it) only when a sink takes it.
   template <class BuildLine>
   void EmitBuilt(BuildLine buildLine);

@@ -184,8 +184,9 @@ void CHostItem::SetPlace(CItemContainer* container, int cell) {
     m_placeText.clear();
 }
 
-std::string CHostItem::PlaceText() const {
-  if (m_container == nullptr) return "loose " + std::to_string(m_typeId);
+const std::string& CHostItem::PlaceText() const {
+  if (m_container == nullptr && m_placeText.empty())
+    m_placeText = "loose " + std::to_string(m_typeId);
   return m_placeText;
 }
 
@@ -341,7 +342,7 @@ bool CItemMoveGuard::CheckMove(int kind, int container, int cell) {
 CItemService::CItemService(CWorldJournal& journal, CTableStore& tables, CCooldowns& cooldowns,
                            const DataSet& data)
     : m_journal(journal),
-      m_tables(tables),
+      m_skills(tables.ByNumber(kSkillTableNumber)),
       m_renderer(journal, cooldowns),
       m_guard(journal),
       m_types(data.itemTypes),
@@ -437,8 +438,12 @@ IItemContainer* CItemService::GetContainer(int container, int row) {
 }
 
 CItemContainer* CItemService::Container(int container, int row) const {
+  if (m_lastFound != nullptr && m_lastFound->Number() == container && m_lastFound->Row() == row)
+    return m_lastFound;
   const auto found = m_containers.find({container, row});
-  return found != m_containers.end() ? found->second.get() : nullptr;
+  if (found == m_containers.end()) return nullptr;
+  m_lastFound = found->second.get();
+  return m_lastFound;
 }
 
 std::vector<CItemContainer*> CItemService::Containers() const {
@@ -453,12 +458,12 @@ const ItemTypeDef* CItemService::Type(int typeId) const {
 }
 
 const std::string* CItemService::SkillRow(int skillId) const {
-  const CResTable* skills = m_tables.ByNumber(kSkillTableNumber);
+  const CResTable* skills = m_skills;
   return skills != nullptr ? skills->FindRow(skillId) : nullptr;
 }
 
 std::int64_t CItemService::SkillField(int skillId, const char* field, std::int64_t fallback) const {
-  const CResTable* skills = m_tables.ByNumber(kSkillTableNumber);
+  const CResTable* skills = m_skills;
   const std::string* row = skills != nullptr ? skills->FindRow(skillId) : nullptr;
   const RowField* found = skills != nullptr ? skills->Layout().Find(field) : nullptr;
   if (row == nullptr || found == nullptr || found->sub != nullptr || found->item.IsText() ||
