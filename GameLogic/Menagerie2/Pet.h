@@ -58,6 +58,11 @@ class AttrMap {
  public:
   // Inserts the id or overwrites its value.
   void Set(std::int32_t id, std::int32_t value) {
+    // Lists mostly come in increasing id order: a fresh map fills at its end.
+    if (m_entries.empty() || m_entries.back().first < id) {
+      m_entries.push_back({id, value});
+      return;
+    }
     const auto at = LowerBound(id);
     if (at != m_entries.end() && at->first == id)
       at->second = value;
