@@ -14,6 +14,9 @@ DEMO_ARGS  ?=
 WERROR     ?= ON
 # Default bound of a test that sets none of its own.
 TEST_TIMEOUT ?= 60
+# Seconds that the smoke run gives each benchmark (one that fixes its own
+# iterations or time keeps them).
+BENCH_MIN_TIME ?= 0.01
 
 # The plain build is what a user ships; the sanitized ones keep their symbols.
 RELEASE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DMENAGERIE_WERROR=$(WERROR)
@@ -28,7 +31,7 @@ CTEST = ctest --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j 
 # A fuzz log holding one of these failed, whatever the fuzzer's exit status.
 SANITIZER_REPORT = runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanitizer|ERROR: libFuzzer|WARNING: ThreadSanitizer
 
-.PHONY: deps demo-deps build build-asan build-tsan build-demo demo test fuzz clean
+.PHONY: deps demo-deps build build-asan build-tsan build-demo demo test bench-smoke fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -65,6 +68,26 @@ test: build build-asan build-tsan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 $(CTEST)
+
+# Every benchmark program of the plain build once, briefly, so that a benchmark
+# whose set-up or check no longer holds is seen: fails when a program exits
+# non-zero (it does when one of its benchmarks reported an error), when its
+# output shows an error all the same, or when no program was built.
+bench-smoke: build
+	@set -e; programs=$(BUILD)/bench-programs.txt; \
+	if [ ! -s $$programs ]; then echo "No benchmark program was built"; exit 1; fi; \
+	while read -r program; do \
+	  name=$$(basename $$program); \
+	  echo "== $$name"; \
+	  log=$(BUILD)/$$name.smoke.log; \
+	  if ! $$program --benchmark_min_time=$(BENCH_MIN_TIME) >$$log 2>&1; then \
+	    cat $$log; echo "$$name FAILED"; exit 1; \
+	  fi; \
+	  if grep -m 5 'ERROR OCCURRED' $$log; then \
+	    echo "$$name FAILED: a benchmark reported an error ($$log)"; exit 1; \
+	  fi; \
+	  grep '^BM_' $$log || true; \
+	done <$$programs
 
 # Every fuzz target runs for FUZZ_SECONDS on its seed corpus (if it has one).
 # Fails when no target was built, when a run fails, or when a log holds a

@@ -1,6 +1,9 @@
 #include "HostRecorder.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -45,6 +48,9 @@ bool IsPointerParam(std::uint32_t category, std::uint32_t code, int slot, EventP
 }
 
 std::string TranscriptText(std::string_view text, bool raw) {
+  // Printable ASCII (most texts, "" among them) reads the same either way.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(text);
   const std::string converted = raw ? std::string(text) : GbkToUtf8(text);
   std::string out;
   out.reserve(converted.size());
@@ -120,7 +126,12 @@ void CHostRecorder::RecordFired(const FiredEvent& event) {
 }
 
 void CHostRecorder::RecordUIEvent(int number, std::string text) {
-  EmitBuilt([&] { return Line("uievent " + std::to_string(number), Text(text)); });
+  if (m_sink) {
+    char head[32] = "uievent ";
+    char* const digits = head + std::strlen(head);
+    const char* const end = std::to_chars(digits, head + sizeof head, number).ptr;
+    EmitLineOf(std::string_view(head, static_cast<std::size_t>(end - head)), text);
+  }
   m_uiEvents.Add({number, std::move(text)});
 }
 
@@ -171,13 +182,23 @@ void CHostRecorder::SetTrace(const std::string& kind, bool on) {
     m_traced.erase(kind);
 }
 
-void CHostRecorder::RecordLine(std::string head, std::string_view text) {
-  EmitBuilt([&] { return Line(head, Text(text)); });
+void CHostRecorder::RecordLine(std::string_view head, std::string_view text) {
+  m_lines.Add(head, text);
+  if (m_sink) EmitLineOf(head, text);
+}
+
+void CHostRecorder::EmitLineOf(std::string_view head, std::string_view text) {
+  // Built in one kept string: most lines carry no text, and then the line is
+  // the head itself.
+  m_lineScratch.assign(head);
   if (!text.empty()) {
-    head += ' ';
-    head.append(text);
+    const std::string shown = Text(text);
+    if (!shown.empty()) {
+      m_lineScratch += ' ';
+      m_lineScratch += shown;
+    }
   }
-  m_lines.Add(std::move(head));
+  Emit(m_lineScratch);
 }
 
 std::vector<SentRequest> CHostRecorder::TakeSent() {

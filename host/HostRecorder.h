@@ -107,7 +107,7 @@ class CHostRecorder {
   // item containers, the tables, drawing): `head` as it stands, then, after
   // one space, the text (GBK shown as UTF-8 unless raw) when it is not empty.
   // The list keeps head and raw text.
-  void RecordLine(std::string head, std::string_view text = {});
+  void RecordLine(std::string_view head, std::string_view text = {});
   // A question that is not a dialog (a reminder that asks for confirmation):
   // it waits, with the dialogs' questions and in the same order, for
   // AnswerOldestDialog.
@@ -148,6 +148,9 @@ class CHostRecorder {
 
  private:
   void Emit(const std::string& line);
+  // The transcript line "head" or "head text", the text in its transcript
+  // form ("word rest": an empty text leaves no trailing space).
+  void EmitLineOf(std::string_view head, std::string_view text);
   // Builds the line (a callable answering it) only when a sink takes it.
   template <class BuildLine>
   void EmitBuilt(BuildLine buildLine);
@@ -168,7 +171,8 @@ class CHostRecorder {
   CKeptList<ReminderRecord> m_reminders;
   CKeptList<DialogRecord> m_dialogs;
   CKeptList<std::string> m_logs;
-  CKeptList<std::string> m_lines;
+  CKeptLines m_lines;
+  std::string m_lineScratch;  // a line on its way to the sink
   std::deque<DialogAnswer> m_openQuestions;
   std::set<std::string> m_traced{"attr"};
 };

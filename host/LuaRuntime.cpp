@@ -1,5 +1,6 @@
 #include "LuaRuntime.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
@@ -122,6 +123,10 @@ bool CLuaRuntime::RegisterGlobal(const std::string& name, BoundFunction fn, int 
 }
 
 int CLuaRuntime::UnregisterModule(int moduleId) {
+  // Most modules that end own no global: one pass over the slots tells so.
+  if (std::none_of(m_slots.begin(), m_slots.end(),
+                   [moduleId](const auto& slot) { return slot.second->ownerId == moduleId; }))
+    return 0;
   std::vector<std::string> names;
   for (const auto& [name, slot] : m_globals)
     if (m_slots.at(slot)->ownerId == moduleId) names.push_back(name);

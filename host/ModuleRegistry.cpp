@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
+
+#include "HostService.h"
 
 namespace host {
 namespace {
@@ -79,14 +82,15 @@ int CRootRegistry::Enrol(IModule* module, bool subscribe) {
   const int id = m_nextModuleId++;
   module->SetID(id);
   if (subscribe) {
-    if (auto* listener = dynamic_cast<IEventListener*>(module)) listener->Subscribe(&m_dispatcher);
+    if (auto* listener = hostservice_detail::CrossCast<IEventListener>(module))
+      listener->Subscribe(&m_dispatcher);
   }
   return id;
 }
 
 void CRootRegistry::Retire(ModulePtr module) {
   if (!module) return;
-  if (auto* listener = dynamic_cast<IEventListener*>(module.get())) {
+  if (auto* listener = hostservice_detail::CrossCast<IEventListener>(module.get())) {
     listener->Unsubscribe(&m_dispatcher);
     m_dispatcher.RemoveListener(listener);  // rows registered under another ID
   }
@@ -102,7 +106,7 @@ int CRootRegistry::Deliver(std::uint32_t category, std::uint32_t code, EventPara
 
 IModule* CRootRegistry::FindModule(const char* key) {
   if (key == nullptr) return nullptr;
-  const auto service = m_services.find(key);
+  const auto service = m_services.find(std::string_view(key));
   if (service != m_services.end()) return service->second;
   for (const auto& group : m_groups)
     if (IModule* module = group->FindModule(key)) return module;
@@ -115,7 +119,7 @@ IModuleRegistry* CRootRegistry::FindGroup(const char* name) {
 
 IModule* CRootRegistry::CreateModule(const char* key) {
   if (key == nullptr) return nullptr;
-  const auto factory = m_factories.find(key);
+  const auto factory = m_factories.find(std::string_view(key));
   if (factory == m_factories.end()) return nullptr;
   return factory->second.owner->MakeModule(factory->second.maker, key, false);
 }
@@ -237,26 +241,30 @@ int CModuleChild::ReleaseModule(const char* name, int id) {
 
 int CModuleChild::Update(int elapsedMs) {
   for (IModule* part : Parts())
-    if (auto* updateAble = dynamic_cast<IUpdateAble*>(part)) updateAble->Update(elapsedMs);
+    if (auto* updateAble = hostservice_detail::CrossCast<IUpdateAble>(part))
+      updateAble->Update(elapsedMs);
   return 0;
 }
 
 int CModuleChild::Subscribe(IEventDispatcher* dispatcher) {
   for (IModule* part : Parts())
-    if (auto* listener = dynamic_cast<IEventListener*>(part)) listener->Subscribe(dispatcher);
+    if (auto* listener = hostservice_detail::CrossCast<IEventListener>(part))
+      listener->Subscribe(dispatcher);
   return 0;
 }
 
 int CModuleChild::Unsubscribe(IEventDispatcher* dispatcher) {
   for (IModule* part : Parts())
-    if (auto* listener = dynamic_cast<IEventListener*>(part)) listener->Unsubscribe(dispatcher);
+    if (auto* listener = hostservice_detail::CrossCast<IEventListener>(part))
+      listener->Unsubscribe(dispatcher);
   return 0;
 }
 
 int CModuleChild::OnEvent(CKernelEvent* event) {
   int result = 0;
   for (IModule* part : Parts())
-    if (auto* listener = dynamic_cast<IEventListener*>(part)) result = listener->OnEvent(event);
+    if (auto* listener = hostservice_detail::CrossCast<IEventListener>(part))
+      result = listener->OnEvent(event);
   return result;
 }
 
@@ -349,13 +357,13 @@ IModule* CModuleGroup::FindModule(const char* key) {
   if (key == nullptr || *key == '\0') return nullptr;
   for (const Member& member : m_members)
     if (member.key == key) return member.module.get();
-  const auto object = m_hostObjects.find(key);
+  const auto object = m_hostObjects.find(std::string_view(key));
   return object != m_hostObjects.end() ? object->second : nullptr;
 }
 
 IModuleRegistry* CModuleGroup::CreateGroup(const char* className) {
   if (className == nullptr) return nullptr;
-  const auto found = m_childClasses.find(className);
+  const auto found = m_childClasses.find(std::string_view(className));
   if (found == m_childClasses.end()) return nullptr;
   auto* child = new (std::nothrow) CModuleChild(m_root, found->second);
   if (child == nullptr) return nullptr;

@@ -10,8 +10,9 @@
 //  - Every module the host takes in gets the next module ID (1, 2, ...) and
 //    has its message map subscribed with the host's dispatcher, in that order.
 //  - The host reaches a module's IEventListener and IUpdateAble from its
-//    IModule with dynamic_cast. The module library is built with hidden
-//    visibility, so it carries its own copies of the contract's type_info
+//    IModule with dynamic_cast, through HostService.h's CrossCast, which
+//    learns each module class's route once. The module library is built with
+//    hidden visibility, so it carries its own copies of the contract's type_info
 //    objects; the cast still works because the C++ runtime (libstdc++ on
 //    this platform) compares type_info objects of types with external linkage
 //    by their mangled names whenever the two objects differ. The tests prove
@@ -165,8 +166,10 @@ class CRootRegistry final : public IModuleRegistry {
   CEventDispatcher& m_dispatcher;
   CHostRecorder& m_recorder;
   std::vector<std::unique_ptr<CModuleGroup>> m_groups;
-  std::map<std::string, IModule*> m_services;
-  std::map<std::string, Factory> m_factories;
+  // Keyed with std::less<>, so that a lookup by a module's const char* key
+  // makes no string of it.
+  std::map<std::string, IModule*, std::less<>> m_services;
+  std::map<std::string, Factory, std::less<>> m_factories;
   std::function<void(int)> m_releaseHook;
   std::vector<std::pair<int, std::function<void(const FiredEvent&)>>> m_observers;
   int m_lastObserver = 0;
@@ -317,9 +320,9 @@ class CModuleGroup final : public IModuleRegistry {
 
   CRootRegistry& m_root;
   std::string m_name;
-  std::map<std::string, ChildClass> m_childClasses;
+  std::map<std::string, ChildClass, std::less<>> m_childClasses;
   std::vector<Member> m_members;
-  std::map<std::string, IModule*> m_hostObjects;
+  std::map<std::string, IModule*, std::less<>> m_hostObjects;
   CRegisterList m_listA;
   CRegisterList m_listB;
 };

@@ -22,7 +22,10 @@
 //    by hand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "EventListener.h"
 #include "Module.h"
@@ -53,12 +56,74 @@ constexpr std::uint64_t JoinId64(std::uint32_t low, std::uint32_t high) {
 }
 
 namespace hostservice_detail {
+
+// How a cross cast goes inside one complete type: from the interface at
+// `source` bytes into the object to the one at `target`, or to none.
+struct CastRoute {
+  const std::type_info* type;  // null while the entry is unused
+  char typeName[96];           // the type's mangled name, kept as text
+  std::ptrdiff_t source;
+  std::ptrdiff_t target;
+  bool found;
+};
+
+// The routes that a target interface knows, the oldest replaced first.
+struct CastRoutes {
+  static constexpr std::size_t kRoutes = 8;
+  CastRoute routes[kRoutes];
+  std::size_t next;
+};
+
+// A cross cast between the library's and the host's interfaces is slow: each
+// side carries its own type_info objects, so dynamic_cast compares mangled
+// names at every base along its walk. Its answer depends only on the complete
+// type and on which of its interfaces the pointer addresses, so each target
+// interface keeps the routes of the last few complete types (on the host's
+// one thread, like every host call). A route is known by the type_info's
+// address and the type's name together: an address alone may be reused by a
+// library loaded later, a name alone may be shared by another library's type.
+// A type without external linkage (its name marked with '*') or with a long
+// name is cast afresh every time.
+template <class TTarget>
+CastRoutes& CastRoutesOf() {
+  static CastRoutes known = {};
+  return known;
+}
+
+template <class TTarget, class TSource>
+TTarget* RoutedCrossCast(TSource* object) {
+  char* const whole = static_cast<char*>(dynamic_cast<void*>(object));
+  const std::ptrdiff_t source = reinterpret_cast<char*>(object) - whole;
+  const std::type_info& type = typeid(*object);
+  const char* const typeName = type.name();
+  const std::size_t nameLength = std::strlen(typeName);
+  if (typeName[0] == '*' || nameLength >= sizeof CastRoute::typeName)
+    return dynamic_cast<TTarget*>(object);
+
+  CastRoutes& known = CastRoutesOf<TTarget>();
+  for (const CastRoute& route : known.routes) {
+    if (route.type != &type || route.source != source || std::strcmp(route.typeName, typeName) != 0)
+      continue;
+    return route.found ? reinterpret_cast<TTarget*>(whole + route.target) : nullptr;
+  }
+  TTarget* const cast = dynamic_cast<TTarget*>(object);
+  CastRoute& route = known.routes[known.next];
+  known.next = (known.next + 1) % CastRoutes::kRoutes;
+  route.type = &type;
+  std::memcpy(route.typeName, typeName, nameLength + 1);
+  route.source = source;
+  route.target = cast != nullptr ? reinterpret_cast<char*>(cast) - whole : 0;
+  route.found = cast != nullptr;
+  return cast;
+}
+
 // The run-time conversion between two interfaces of one object. Null in,
 // null out; an object that lacks the wanted interface also answers null.
 template <class TTarget, class TSource>
 TTarget* CrossCast(TSource* object) {
-  return object != nullptr ? dynamic_cast<TTarget*>(object) : nullptr;
+  return object != nullptr ? RoutedCrossCast<TTarget>(object) : nullptr;
 }
+
 }  // namespace hostservice_detail
 
 // The service interface of a found module: for a host service whose IModule

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "HostService.h"
 #include "Module.h"
 
 class IEvent {
@@ -65,7 +66,7 @@ class CEventPublisherHelper : public IEventPublisher {
     const std::vector<ListenerEntry> snapshot = m_listeners;
     for (const ListenerEntry& entry : snapshot) {
       if (!Contains(entry.listener)) continue;
-      if (T* typed = dynamic_cast<T*>(entry.listener)) (typed->*operation)(args...);
+      if (T* typed = hostservice_detail::CrossCast<T>(entry.listener)) (typed->*operation)(args...);
     }
   }
 

@@ -58,6 +58,11 @@ class AttrMap {
  public:
   // Inserts the id or overwrites its value.
   void Set(std::int32_t id, std::int32_t value) {
+    // Lists mostly come in increasing id order: a fresh map fills at its end.
+    if (m_entries.empty() || m_entries.back().first < id) {
+      m_entries.push_back({id, value});
+      return;
+    }
     const auto at = LowerBound(id);
     if (at != m_entries.end() && at->first == id)
       at->second = value;
@@ -70,6 +75,9 @@ class AttrMap {
     return at != m_entries.end() && at->first == id ? at->second : 0;
   }
   void clear() { m_entries.clear(); }
+  // Room for that many more ids, so that a refresh into a fresh map grows it
+  // once.
+  void ReserveMore(std::size_t count) { m_entries.reserve(m_entries.size() + count); }
 
  private:
   using Entry = std::pair<std::int32_t, std::int32_t>;

@@ -100,6 +100,7 @@ void CPet::LoadFromRecord(bool clearFirst) {
 
 void CPet::MergeInto(AttrMap& map, const AttrValueList& values) {
   const int count = AttrValueCount(values);
+  if (count > 0) map.ReserveMore(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) map.Set(values.entries[i].id, values.entries[i].value);
 }
 

@@ -1,7 +1,11 @@
 #include "TextDecoder.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Platform.h"
@@ -12,13 +16,25 @@ namespace {
 
 // Stored text -> plain text. Map nodes never move and a cached string is never
 // changed, so pointers to plain texts stay valid for the life of the map.
-using TextCache = std::map<std::string, std::string>;
+// Looked up by the stored text itself, so that a cached text costs no copy.
+using TextCache = std::map<std::string, std::string, std::less<>>;
 
 // Created on first use, which thread-safe local initialisation makes safe from
 // any thread; destroyed at unload, after every object built later at load.
 TextCache& Cache() {
   static TextCache cache;
   return cache;
+}
+
+// The cache entries last found, by the address of the stored text (most
+// callers pass the same constant text every time). An entry serves only while
+// its stored text still equals the one asked for. Read and written only under
+// the lock.
+constexpr std::size_t kRecentSlots = 64;
+const TextCache::value_type* g_recent[kRecentSlots] = {};
+
+std::size_t RecentSlotOf(const char* stored) {
+  return (reinterpret_cast<std::uintptr_t>(stored) >> 4) % kRecentSlots;
 }
 
 volatile LONG g_lockWord = 0;  // 0 free, 1 held; changed only by InterlockedExchange
@@ -57,15 +73,18 @@ class CLockHold {
 const char* DecodeString(const char* stored) {
   if (stored == nullptr) return nullptr;
   TextCache& cache = Cache();
-  std::string key(stored);  // built before the lock, so the lock covers only the lookup
+  const std::string_view key(stored);
 
   CLockHold lock;
   if (!lock.Held()) return kTimeoutText;
+  const TextCache::value_type*& recent = g_recent[RecentSlotOf(stored)];
+  if (recent != nullptr && recent->first == key) return recent->second.c_str();
   auto found = cache.find(key);
   if (found == cache.end()) {
     textscheme::Unscramble(stored, g_workBuffer, sizeof g_workBuffer);
-    found = cache.emplace(std::move(key), std::string(g_workBuffer)).first;
+    found = cache.emplace(std::string(key), std::string(g_workBuffer)).first;
   }
+  recent = &*found;
   return found->second.c_str();
 }
 

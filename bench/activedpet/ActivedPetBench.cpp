@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "CheckedBenchmarks.h"
 #include "IActivedPet.h"
 #include "ItemServices.h"
 #include "ModuleHost.h"
@@ -125,8 +126,5 @@ int main(int argc, char** argv) {
     RunFrames(bench.get(), std::atol(argv[2]));
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::BenchmarkMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AttrTestSupport.h"
+#include "CheckedBenchmarks.h"
 
 namespace {
 
@@ -87,4 +88,4 @@ BENCHMARK(BM_ApplyChangeList);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchsupport::BenchmarkMain(argc, argv); }

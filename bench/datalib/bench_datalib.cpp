@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckedBenchmarks.h"
 #include "metalib_builder.h"
 #include "vex_internal.h"
 
@@ -271,8 +272,8 @@ int main(int argc, char** argv) {
   const int pairs = PairsOption(&argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  const int status = benchsupport::RunSelectedBenchmarks();
   PrintComparison(pairs);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

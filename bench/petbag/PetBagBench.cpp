@@ -1,10 +1,11 @@
 // The pet bag's handling of a full five-pet list message (message 8, record
 // type 0x21) through the host's dispatch: each pet becomes a pet item, a new
 // pet module replaces the one of its index, the grids fill the skill and band
-// cells, and the last pet's UI event 76 ends the message. Every iteration
-// replaces all five modules, as a server's repeated list does. A second
-// benchmark writes one pet's skill grid alone (its record, six skill cells
-// and two band cells, each through a new host item).
+// cells, and the bag, the skill tab and the state tab each raise UI event 76
+// for every pet selected on the way. Every iteration replaces all five
+// modules, as a server's repeated list does. A second benchmark writes one
+// pet's skill grid alone (its record, six skill cells and two band cells,
+// each through a new host item). The host's transcript is on in both.
 //
 // Both run a fixed number of iterations, so that a run under callgrind
 // divides evenly: with
@@ -15,9 +16,11 @@
 // over the grid benchmark's 20,000 calls.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "CheckedBenchmarks.h"
 #include "HostService.h"
 #include "IPetPackLogic.h"
 #include "ModuleHost.h"
@@ -29,6 +32,10 @@ constexpr int kWolfCub = 21100001;
 constexpr int kFireSprite = 21100002;
 constexpr int kStoneTurtle = 21300001;
 constexpr int kListIterations = 2000;
+// The pet bag, the skill tab and the state tab each raise UI event 76 (the
+// pet list changed, no text) once per selected pet: fifteen per message.
+constexpr int kPetListChanged = 76;
+constexpr std::size_t kListChangedPerMessage = 3 * 5;
 constexpr int kGridIterations = 20000;
 
 bagtest::Body FivePets() {
@@ -40,6 +47,8 @@ bagtest::Body FivePets() {
        {70000005, 4, kFireSprite, 1, "Cinder", 60, {31000201, 31000203}}});
 }
 
+std::size_t g_transcriptBytes = 0;
+
 // A started host whose bag holds the five pets.
 bool StartWithFivePets(host::CModuleHost& host, benchmark::State& state) {
   std::string error;
@@ -48,6 +57,10 @@ bool StartWithFivePets(host::CModuleHost& host, benchmark::State& state) {
     return false;
   }
   host.CreateLibraryModules();
+  // The transcript is on, as in the sandbox: every line is built and handed
+  // to a sink, which only counts it instead of printing it.
+  host.Recorder().SetTranscript([](const std::string& line) { g_transcriptBytes += line.size(); },
+                                false);
   host.Start();
   bagtest::Body body = FivePets();
   host.Dispatch(2700, 8, 0, reinterpret_cast<EventParam>(body.data()),
@@ -61,19 +74,28 @@ void BM_FivePetListMessage(benchmark::State& state) {
   host::CModuleHost host;
   if (!StartWithFivePets(host, state)) return;
   bagtest::Body body = FivePets();
+  const std::size_t transcriptBefore = g_transcriptBytes;
+  bool listChangedOnly = true;
   std::size_t uiEvents = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(host.Dispatch(2700, 8, 0, reinterpret_cast<EventParam>(body.data()),
                                            static_cast<EventParam>(body.size())));
     state.PauseTiming();
-    uiEvents += host.Recorder().TakeUIEvents().size();
+    for (const host::NumberedText& event : host.Recorder().TakeUIEvents()) {
+      listChangedOnly = listChangedOnly && event.number == kPetListChanged && event.text.empty();
+      ++uiEvents;
+    }
     host.Recorder().TakeLines();
     host.Recorder().TakeFired();
     state.ResumeTiming();
   }
-  if (uiEvents != 5 * static_cast<std::size_t>(state.iterations()))
-    state.SkipWithError("the list did not end in five UI events per message");
+  if (!listChangedOnly ||
+      uiEvents != kListChangedPerMessage * static_cast<std::size_t>(state.iterations()))
+    state.SkipWithError("the list did not raise UI event 76 three times per pet");
   state.SetItemsProcessed(state.iterations() * 5);
+  state.counters["transcript_bytes"] =
+      benchmark::Counter(static_cast<double>(g_transcriptBytes - transcriptBefore),
+                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FivePetListMessage)->Unit(benchmark::kMicrosecond)->Iterations(kListIterations);
 
@@ -104,4 +126,4 @@ BENCHMARK(BM_UpdatePetSkillGrid)->Unit(benchmark::kMicrosecond)->Iterations(kGri
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchsupport::BenchmarkMain(argc, argv); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckedBenchmarks.h"
 #include "Exports.h"
 #include "IPet.h"
 #include "IPetPackLogic.h"
@@ -110,4 +111,4 @@ BENCHMARK(BM_OneFrameOfThePetWindows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchsupport::BenchmarkMain(argc, argv); }

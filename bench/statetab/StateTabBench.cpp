@@ -16,6 +16,7 @@
 
 #include "ActorServices.h"
 #include "AssetDepot.h"
+#include "CheckedBenchmarks.h"
 #include "DeviceDisplay.h"
 #include "EffectServices.h"
 #include "Exports.h"
@@ -245,4 +246,4 @@ BENCHMARK(BM_OneStatePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchsupport::BenchmarkMain(argc, argv); }

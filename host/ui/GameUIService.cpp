@@ -140,6 +140,7 @@ int CGameUIService::RegisterScriptFunction(const char* name, ScriptFunction func
   if (name == nullptr || function == nullptr) return -1;
   if (!m_lua.RegisterGlobal(name, function, moduleId)) return -1;
   m_scriptFunctions[name] = moduleId;
+  m_registrants.insert(moduleId);
   return 0;
 }
 
@@ -147,11 +148,14 @@ int CGameUIService::RegisterUICallback(int type, UICallback callback, int module
                                        int, int, int) {
   if (callback == nullptr || !IsKnownCallbackType(type)) return -1;
   m_callbacks->Add({type, callback, moduleId, control});
+  m_registrants.insert(moduleId);
   return 0;
 }
 
 int CGameUIService::UnregisterModule(int moduleId) {
   m_lua.UnregisterModule(moduleId);
+  // Most modules that end (every per-pet one) registered nothing here.
+  if (m_registrants.erase(moduleId) == 0) return 0;
   for (auto function = m_scriptFunctions.begin(); function != m_scriptFunctions.end();) {
     if (function->second == moduleId)
       function = m_scriptFunctions.erase(function);

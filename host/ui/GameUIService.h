@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,8 @@ class CGameUIService final : public IGameUI, public CHostModule {
   // Shared with the answers of open questions, which may outlive the service.
   std::shared_ptr<CCallbackBook> m_callbacks;
   std::map<std::string, int> m_scriptFunctions;
+  // The modules with a script function or a callback registered.
+  std::set<int> m_registrants;
   std::map<std::string, std::unique_ptr<CHostControl>> m_controls;
 };
 

@@ -1,11 +1,14 @@
 #include "UiFormat.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace host {
 
 std::string FormatText(const char* format, va_list args) {
   if (format == nullptr) return std::string();
+  // A text without a conversion (most, "" among them) is its own result.
+  if (std::strchr(format, '%') == nullptr) return std::string(format);
   va_list measure;
   va_copy(measure, args);
   const int length = std::vsnprintf(nullptr, 0, format, measure);

@@ -175,9 +175,19 @@ void CHostItem::Release() {
   m_service.EndLoose(this);            // deletes this
 }
 
-std::string CHostItem::PlaceText() const {
-  if (m_container == nullptr) return "loose " + std::to_string(m_typeId);
-  return m_container->PlaceText(m_cell);
+void CHostItem::SetPlace(CItemContainer* container, int cell) {
+  m_container = container;
+  m_cell = cell;
+  if (container != nullptr)
+    m_placeText = container->PlaceText(cell);
+  else
+    m_placeText.clear();
+}
+
+const std::string& CHostItem::PlaceText() const {
+  if (m_container == nullptr && m_placeText.empty())
+    m_placeText = "loose " + std::to_string(m_typeId);
+  return m_placeText;
 }
 
 // ---------------------------------------------------------------------------
@@ -212,16 +222,15 @@ CHostItem* CItemContainer::Holding(const IItem* item) const {
 }
 
 std::string CItemContainer::PlaceText(int cell) const {
-  // Written for every item line: one string (short enough to need no heap),
-  // no temporaries.
-  std::string text;
+  // Written for every item line: the three numbers into one buffer, then one
+  // string of it (short enough to need no heap).
+  char text[3 * 12];
+  char* end = text;
   for (const int number : {m_def.number, m_row, cell}) {
-    if (!text.empty()) text.push_back(' ');
-    char digits[12];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
-    text.append(digits, written.ptr);
+    if (end != text) *end++ = ' ';
+    end = std::to_chars(end, text + sizeof text, number).ptr;
   }
-  return text;
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 std::unique_ptr<CHostItem> CItemContainer::Detach(CHostItem* item) {
@@ -247,7 +256,7 @@ int CItemContainer::PutItem(int cell, IItem* item, int count) {
   if (InRange(cell) && m_cells[static_cast<std::size_t>(cell)].get() == item) {
     // The very item back onto its own cell: it stays, with the new count.
     m_cells[static_cast<std::size_t>(cell)]->SetCount(count);
-    journal.Line({}, "item keep", PlaceText(cell), count);
+    journal.Line({}, "item keep", m_cells[static_cast<std::size_t>(cell)]->PlaceText(), count);
     return 0;
   }
   std::unique_ptr<CHostItem> taken = m_service.Reclaim(item);
@@ -255,24 +264,24 @@ int CItemContainer::PutItem(int cell, IItem* item, int count) {
   taken->SetCount(count);
   if (!InRange(cell)) {
     taken->SetPlace(this, cell);
-    journal.Line({}, "item aside", PlaceText(cell), taken->GetTypeId(), count);
+    journal.Line({}, "item aside", taken->PlaceText(), taken->GetTypeId(), count);
     m_aside.push_back(std::move(taken));
     return -1;
   }
   auto& slot = m_cells[static_cast<std::size_t>(cell)];
   if (slot != nullptr) {
-    journal.Line({}, "item remove", PlaceText(cell));
+    journal.Line({}, "item remove", slot->PlaceText());
     slot.reset();
   }
   taken->SetPlace(this, cell);
-  journal.Line({}, "item put", PlaceText(cell), taken->GetTypeId(), taken->GetKind(), count);
+  journal.Line({}, "item put", taken->PlaceText(), taken->GetTypeId(), taken->GetKind(), count);
   slot = std::move(taken);
   return 0;
 }
 
 int CItemContainer::RemoveItem(int cell) {
   if (!InRange(cell) || m_cells[static_cast<std::size_t>(cell)] == nullptr) return -1;
-  m_service.Journal().Line({}, "item remove", PlaceText(cell));
+  m_service.Journal().Line({}, "item remove", m_cells[static_cast<std::size_t>(cell)]->PlaceText());
   m_cells[static_cast<std::size_t>(cell)].reset();
   return 0;
 }
@@ -333,7 +342,7 @@ bool CItemMoveGuard::CheckMove(int kind, int container, int cell) {
 CItemService::CItemService(CWorldJournal& journal, CTableStore& tables, CCooldowns& cooldowns,
                            const DataSet& data)
     : m_journal(journal),
-      m_tables(tables),
+      m_skills(tables.ByNumber(kSkillTableNumber)),
       m_renderer(journal, cooldowns),
       m_guard(journal),
       m_types(data.itemTypes),
@@ -358,9 +367,8 @@ IItem* CItemService::MakeItem(int kind, int typeId) {
   if (typeId <= 0 || kind < kItemKindBookCopy || kind > kItemKindSkill) return nullptr;
   if (kind == kItemKindSkill && SkillRow(typeId) == nullptr) return nullptr;
   if (kind == kItemKindBookCopy && Type(typeId) == nullptr) return nullptr;
-  auto item = std::make_unique<CHostItem>(*this, kind, typeId);
-  CHostItem* made = item.get();
-  m_loose[made] = std::move(item);
+  m_loose.push_back(std::make_unique<CHostItem>(*this, kind, typeId));
+  CHostItem* made = m_loose.back().get();
   m_journal.Line({}, "item create", kind, typeId);
   return made;
 }
@@ -430,8 +438,12 @@ IItemContainer* CItemService::GetContainer(int container, int row) {
 }
 
 CItemContainer* CItemService::Container(int container, int row) const {
+  if (m_lastFound != nullptr && m_lastFound->Number() == container && m_lastFound->Row() == row)
+    return m_lastFound;
   const auto found = m_containers.find({container, row});
-  return found != m_containers.end() ? found->second.get() : nullptr;
+  if (found == m_containers.end()) return nullptr;
+  m_lastFound = found->second.get();
+  return m_lastFound;
 }
 
 std::vector<CItemContainer*> CItemService::Containers() const {
@@ -446,12 +458,12 @@ const ItemTypeDef* CItemService::Type(int typeId) const {
 }
 
 const std::string* CItemService::SkillRow(int skillId) const {
-  const CResTable* skills = m_tables.ByNumber(kSkillTableNumber);
+  const CResTable* skills = m_skills;
   return skills != nullptr ? skills->FindRow(skillId) : nullptr;
 }
 
 std::int64_t CItemService::SkillField(int skillId, const char* field, std::int64_t fallback) const {
-  const CResTable* skills = m_tables.ByNumber(kSkillTableNumber);
+  const CResTable* skills = m_skills;
   const std::string* row = skills != nullptr ? skills->FindRow(skillId) : nullptr;
   const RowField* found = skills != nullptr ? skills->Layout().Find(field) : nullptr;
   if (row == nullptr || found == nullptr || found->sub != nullptr || found->item.IsText() ||
@@ -521,8 +533,8 @@ bool CItemService::Place(const ItemPlacement& placement, std::string* error) {
 
 std::unique_ptr<CHostItem> CItemService::Reclaim(IItem* item) {
   for (auto loose = m_loose.begin(); loose != m_loose.end(); ++loose) {
-    if (static_cast<IItem*>(loose->first) != item) continue;
-    std::unique_ptr<CHostItem> taken = std::move(loose->second);
+    if (static_cast<IItem*>(loose->get()) != item) continue;
+    std::unique_ptr<CHostItem> taken = std::move(*loose);
     m_loose.erase(loose);
     return taken;
   }
@@ -532,7 +544,9 @@ std::unique_ptr<CHostItem> CItemService::Reclaim(IItem* item) {
 }
 
 void CItemService::EndLoose(CHostItem* item) {
-  const auto found = m_loose.find(item);
+  const auto found =
+      std::find_if(m_loose.begin(), m_loose.end(),
+                   [item](const std::unique_ptr<CHostItem>& loose) { return loose.get() == item; });
   if (found == m_loose.end()) return;
   m_journal.Line({}, "item release", item->GetKind(), item->GetTypeId());
   m_loose.erase(found);

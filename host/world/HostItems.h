@@ -133,14 +133,12 @@ class CHostItem final : public IItem {
   int Flag(int flag) const;
   bool HasExtra() const { return m_hasExtra; }
   const std::array<std::uint8_t, kItemExtraDataSize>& Extra() const { return m_extra; }
-  void SetPlace(CItemContainer* container, int cell) {
-    m_container = container;
-    m_cell = cell;
-  }
+  void SetPlace(CItemContainer* container, int cell);
   CItemContainer* Container() const { return m_container; }
   int Cell() const { return m_cell; }
-  // "CONTAINER ROW CELL" of a placed item, "loose TYPE" of one a caller owns.
-  std::string PlaceText() const;
+  // "CONTAINER ROW CELL" of a placed item, "loose TYPE" of one a caller owns;
+  // valid until the item moves.
+  const std::string& PlaceText() const;
 
  private:
   CItemService& m_service;
@@ -155,6 +153,9 @@ class CHostItem final : public IItem {
   CItemRecord m_record;
   CItemContainer* m_container = nullptr;  // null while loose
   int m_cell = -1;
+  // The place as the item's lines write it, made once per placing (several
+  // lines follow each) or, for a loose item, when a line first needs it.
+  mutable std::string m_placeText;
 };
 
 class CItemContainer final : public IItemContainer {
@@ -305,12 +306,19 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   IItem* MakeItem(int kind, int typeId);
 
   CWorldJournal& m_journal;
-  CTableStore& m_tables;
+  // The skill table, looked up once: the store's tables are fixed, and every
+  // item made asks whether its type is a skill.
+  const CResTable* m_skills;
   CItemRenderer m_renderer;
   CItemMoveGuard m_guard;
   std::map<int, ItemTypeDef> m_types;
   std::map<std::pair<int, int>, std::unique_ptr<CItemContainer>> m_containers;
-  std::map<CHostItem*, std::unique_ptr<CHostItem>> m_loose;
+  // The container found last: a module asks for the same one many times in a
+  // row. The containers are fixed at construction, so it never goes stale.
+  mutable CItemContainer* m_lastFound = nullptr;
+  // The items made and not yet placed (or released): a few at a time, each
+  // placed soon after it is made, so a plain list serves.
+  std::vector<std::unique_ptr<CHostItem>> m_loose;
   bool m_creating = true;
   std::map<int, std::unique_ptr<CItemIcon>> m_icons;
   std::uint32_t m_money1;

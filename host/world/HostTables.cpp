@@ -10,6 +10,10 @@ CResTable::CResTable(std::string file, int number, std::shared_ptr<const RowLayo
     : m_file(std::move(file)), m_number(number), m_layout(std::move(layout)) {}
 
 const void* CResTable::GetRow(int key, int keyWidth) {
+  if (keyWidth == m_layout->keyWidth) {
+    const std::string* row = FindRow(key);
+    return row != nullptr ? row->data() : nullptr;
+  }
   for (const std::string* row : m_rows) {
     std::int64_t leading = 0;
     if (LeadingKey(*row, keyWidth, &leading) && leading == key) return row->data();
@@ -24,39 +28,47 @@ const void* CResTable::GetRowAt(int index) {
 
 int CResTable::GetRowCount() { return static_cast<int>(m_rows.size()); }
 
+CResTable::RowKey CResTable::KeyOf(const std::string& row) const {
+  RowKey key;
+  key.keyed = LeadingKey(row, m_layout->keyWidth, &key.value);
+  return key;
+}
+
+std::size_t CResTable::IndexOf(std::int64_t key) const {
+  for (std::size_t i = 0; i < m_keys.size(); ++i)
+    if (m_keys[i].keyed && m_keys[i].value == key) return i;
+  return m_keys.size();
+}
+
 const std::string* CResTable::FindRow(std::int64_t key) const {
-  for (const std::string* row : m_rows) {
-    std::int64_t leading = 0;
-    if (LeadingKey(*row, m_layout->keyWidth, &leading) && leading == key) return row;
-  }
-  return nullptr;
+  const std::size_t index = IndexOf(key);
+  return index < m_rows.size() ? m_rows[index] : nullptr;
 }
 
 void CResTable::SetRow(std::int64_t key, std::string bytes) {
   m_storage.push_back(std::move(bytes));
   const std::string* fresh = &m_storage.back();
-  for (const std::string*& row : m_rows) {
-    std::int64_t leading = 0;
-    if (LeadingKey(*row, m_layout->keyWidth, &leading) && leading == key) {
-      row = fresh;
-      return;
-    }
+  const std::size_t index = IndexOf(key);
+  if (index < m_rows.size()) {
+    m_rows[index] = fresh;
+    m_keys[index] = KeyOf(*fresh);
+    return;
   }
   m_rows.push_back(fresh);
+  m_keys.push_back(KeyOf(*fresh));
 }
 
 void CResTable::AppendRow(std::string bytes) {
   m_storage.push_back(std::move(bytes));
   m_rows.push_back(&m_storage.back());
+  m_keys.push_back(KeyOf(m_storage.back()));
 }
 
 bool CResTable::DropRow(std::int64_t key) {
-  const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const std::string* row) {
-    std::int64_t leading = 0;
-    return LeadingKey(*row, m_layout->keyWidth, &leading) && leading == key;
-  });
-  if (found == m_rows.end()) return false;
-  m_rows.erase(found);
+  const std::size_t index = IndexOf(key);
+  if (index >= m_rows.size()) return false;
+  m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(index));
+  m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(index));
   return true;
 }
 
@@ -75,13 +87,13 @@ CTableStore::CTableStore(const std::vector<TableDef>& tables) {
       break;
     }
   }
+  for (const Entry& entry : m_entries) m_byNumber.emplace(entry.number, entry.table);
 }
 
 CResTable* CTableStore::ByNumber(int number) const {
   if (number < 0) return nullptr;
-  for (const Entry& entry : m_entries)
-    if (entry.number == number) return entry.table;
-  return nullptr;
+  const auto found = m_byNumber.find(number);
+  return found != m_byNumber.end() ? found->second : nullptr;
 }
 
 CResTable* CTableStore::ByName(std::string_view name) const {

@@ -8,7 +8,10 @@
 // bytes are kept aside, so a pointer a module took before stays readable.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,7 +50,18 @@ class CResTable final : public IResTable {
   int m_number;
   std::shared_ptr<const RowLayout> m_layout;
   std::deque<std::string> m_storage;  // every row ever served, never moved
+  // Each row's leading key at the layout's key width, kept beside the rows:
+  // every item the host makes looks its skill up by it.
+  struct RowKey {
+    bool keyed = false;  // false for a row too short to hold a key
+    std::int64_t value = 0;
+  };
+  RowKey KeyOf(const std::string& row) const;
+  // The index of the first row of that key; the row count when none has it.
+  std::size_t IndexOf(std::int64_t key) const;
+
   std::vector<const std::string*> m_rows;
+  std::vector<RowKey> m_keys;  // one per row, in the same order
 };
 
 // Every table of the data set, found by number and by name.
@@ -68,6 +82,7 @@ class CTableStore {
   };
   std::vector<std::unique_ptr<CResTable>> m_tables;
   std::vector<Entry> m_entries;  // aliases share their target's table
+  std::map<int, CResTable*> m_byNumber;  // the first entry of each number
 };
 
 class CResourceMgr final : public IResourceMgr, public CHostModule {

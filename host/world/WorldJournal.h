@@ -7,6 +7,7 @@
 // only while a script traces "draw".
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -28,10 +29,9 @@ class CWorldJournal {
   template <class... Words>
   void Line(std::string_view text, const Words&... words) {
     if (m_muted) return;
-    std::string head;
-    head.reserve(kHeadRoom);
-    (Append(&head, words), ...);
-    m_recorder.RecordLine(std::move(head), text);
+    CHead head(m_head);
+    (head.Append(words), ...);
+    m_recorder.RecordLine(head.Text(), text);
   }
   // One draw call into the display's list; nothing without a display.
   void Draw(std::string op, std::vector<DrawField> fields, const char* textName = nullptr,
@@ -46,28 +46,57 @@ class CWorldJournal {
   CHostRecorder& Recorder() { return m_recorder; }
 
  private:
-  template <class T>
-  static void Append(std::string* head, const T& word) {
-    if (!head->empty()) head->push_back(' ');
-    if constexpr (std::is_same_v<T, bool>) {
-      head->append(word ? "1" : "0");
-    } else if constexpr (std::is_integral_v<T>) {
-      char digits[24];
-      const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, word);
-      head->append(digits, written.ptr);
-    } else if constexpr (std::is_arithmetic_v<T>) {
-      head->append(std::to_string(word));
-    } else {
-      head->append(std::string_view(word));
+  // A line's words, written straight into the journal's one buffer, whose
+  // room is kept from line to line and grown only for a long line: a line
+  // allocates nothing of its own.
+  class CHead {
+   public:
+    explicit CHead(std::string& room) : m_room(room) {
+      if (m_room.size() < kHeadRoom) m_room.resize(kHeadRoom);
     }
-  }
 
-  // Most lines' words fit in this much, so the head is allocated once.
+    template <class T>
+    void Append(const T& word) {
+      if (m_used != 0) Put(" ");
+      if constexpr (std::is_same_v<T, bool>) {
+        Put(word ? "1" : "0");
+      } else if constexpr (std::is_integral_v<T>) {
+        // Digits go straight into the room: no 64-bit integer needs more.
+        constexpr std::size_t kDigitRoom = 24;
+        MakeRoom(kDigitRoom);
+        char* const at = m_room.data() + m_used;
+        m_used += static_cast<std::size_t>(std::to_chars(at, at + kDigitRoom, word).ptr - at);
+      } else if constexpr (std::is_arithmetic_v<T>) {
+        Put(std::to_string(word));
+      } else {
+        Put(std::string_view(word));
+      }
+    }
+
+    // The words written, valid until the next line.
+    std::string_view Text() const { return std::string_view(m_room.data(), m_used); }
+
+   private:
+    void MakeRoom(std::size_t size) {
+      if (m_used + size > m_room.size()) m_room.resize(std::max(2 * m_room.size(), m_used + size));
+    }
+    void Put(std::string_view part) {
+      MakeRoom(part.size());
+      part.copy(m_room.data() + m_used, part.size());
+      m_used += part.size();
+    }
+
+    std::string& m_room;
+    std::size_t m_used = 0;
+  };
+
+  // Most lines' words fit in this much.
   static constexpr std::size_t kHeadRoom = 64;
 
   CHostRecorder& m_recorder;
   CDisplayService* m_display = nullptr;
   bool m_muted = false;
+  std::string m_head;  // the room of the line being written
 };
 
 }  // namespace host::world

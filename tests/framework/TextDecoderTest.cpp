@@ -1,6 +1,7 @@
 // DecodeString: its cache, its limits and its lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -50,6 +51,22 @@ TEST(DecodeString, ResultOutlivesTheStoredText) {
     stored.assign(stored.size(), '%');  // the caller reuses its buffer
   }
   EXPECT_STREQ(plain, "outlives its stored text");
+}
+
+TEST(DecodeString, ABufferReusedForAnotherStoredTextGivesTheOtherText) {
+  const std::string firstText = Fresh("first text in the buffer");
+  const std::string secondText = Fresh("second text in the buffer");
+  const std::string first = Scramble(firstText);
+  const std::string second = Scramble(secondText);
+  std::vector<char> buffer(std::max(first.size(), second.size()) + 1, '\0');
+  const auto decodeIn = [&buffer](const std::string& stored) {
+    std::memcpy(buffer.data(), stored.c_str(), stored.size() + 1);
+    return std::string(DecodeString(buffer.data()));
+  };
+
+  EXPECT_EQ(decodeIn(first), firstText);
+  EXPECT_EQ(decodeIn(second), secondText) << "the text at that address was decoded before";
+  EXPECT_EQ(decodeIn(first), firstText);
 }
 
 struct ShapeCase {

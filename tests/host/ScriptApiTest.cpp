@@ -313,6 +313,24 @@ TEST_F(ScriptApi, AnUnreadListKeepsOnlyItsLatestEntries) {
   EXPECT_THAT(recorder.TakeLines(), ElementsAre("after"));
 }
 
+// Lines are kept end to end in one text; the lines dropped for the bound are
+// cut out of it now and then. Past several such cuts the latest lines still
+// read whole and in order, with their texts.
+TEST_F(ScriptApi, ALongUnreadTranscriptKeepsItsLatestLinesWhole) {
+  host::CHostRecorder& recorder = m_host.Recorder();
+  recorder.SetTranscript(nullptr, false);
+  const int total = 3 * static_cast<int>(host::kKeptEntries) + 7;
+  for (int i = 0; i < total; ++i)
+    recorder.RecordLine("line " + std::to_string(i), i % 2 == 0 ? "even" : "");
+  const std::vector<std::string> lines = recorder.TakeLines();
+  ASSERT_EQ(lines.size(), host::kKeptEntries);
+  const int first = total - static_cast<int>(host::kKeptEntries);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const int i = first + static_cast<int>(k);
+    ASSERT_EQ(lines[k], "line " + std::to_string(i) + (i % 2 == 0 ? " even" : "")) << k;
+  }
+}
+
 TEST_F(ScriptApi, AnswerClosesTheOldestQuestionAndCallsItsCallback) {
   std::vector<std::string> answers;
   m_host.Recorder().RecordDialog("first?", "t", [&](bool ok) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "ActorServices.h"
@@ -424,3 +426,86 @@ TEST(GroupChildInterfaces, AreReachedFromTheChildRegistry) {
 }
 
 }  // namespace
+
+// Classes with external linkage, whose cross casts ServiceFromModule learns
+// once per class (a class local to a file is cast afresh every time). Each
+// pads its interfaces apart by its own amount, so that a route taken from
+// another class would land on the wrong address.
+namespace routedcasts {
+
+template <int Pad>
+struct Padding {
+  unsigned char bytes[Pad] = {};
+};
+
+template <int Pad>
+class PaddedDevice final : public IDevice, public Padding<Pad>, public ModulePart {
+ public:
+  int GetTimeMs() override { return Pad; }
+  int GetFrameRate() override { return 60; }
+};
+
+template <int Pad>
+class PaddedEngine final : public ISkillEngine, public Padding<Pad>, public ModulePart {};
+
+// Casts the module part of every object to IDevice and back, twice over, the
+// second round on learnt routes: each answer is that object's own interface,
+// or null for a class without it.
+template <class... Objects>
+void ExpectEveryRoute(Objects&... objects) {
+  for (int round = 0; round < 2; ++round) {
+    (
+        [&](auto& object) {
+          using Class = std::remove_reference_t<decltype(object)>;
+          IModule* found = &object;
+          IDevice* service = ServiceFromModule<IDevice>(found);
+          if constexpr (std::is_base_of_v<IDevice, Class>) {
+            EXPECT_EQ(service, static_cast<IDevice*>(&object)) << typeid(Class).name();
+            EXPECT_EQ(ModulePartOf(service), found) << typeid(Class).name();
+          } else {
+            EXPECT_EQ(service, nullptr) << typeid(Class).name();
+          }
+        }(objects),
+        ...);
+  }
+}
+
+TEST(ServiceFromModuleRoutes, TheClassesCastAreNotLocalToTheFile) {
+  EXPECT_NE(typeid(PaddedDevice<8>).name()[0], '*') << "these tests would not reach the routes";
+}
+
+TEST(ServiceFromModuleRoutes, EachClassKeepsItsOwnRoute) {
+  PaddedDevice<8> a;
+  PaddedEngine<8> b;
+  PaddedDevice<24> c;
+  PaddedEngine<40> d;
+  PaddedDevice<56> e;
+  ExpectEveryRoute(a, b, c, d, e, a, c);
+}
+
+TEST(ServiceFromModuleRoutes, MoreClassesThanRoutesAreStillCastRight) {
+  PaddedDevice<1> c1;
+  PaddedDevice<2> c2;
+  PaddedDevice<3> c3;
+  PaddedEngine<4> c4;
+  PaddedDevice<5> c5;
+  PaddedDevice<6> c6;
+  PaddedEngine<7> c7;
+  PaddedDevice<9> c8;
+  PaddedDevice<10> c9;
+  PaddedEngine<11> c10;
+  PaddedDevice<12> c11;
+  ExpectEveryRoute(c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11);
+}
+
+TEST(ServiceFromModuleRoutes, OneRouteServesEveryObjectOfTheClass) {
+  std::vector<PaddedDevice<16>> devices(3);
+  for (int round = 0; round < 2; ++round) {
+    for (PaddedDevice<16>& device : devices) {
+      IDevice* service = ServiceFromModule<IDevice>(static_cast<IModule*>(&device));
+      EXPECT_EQ(service, static_cast<IDevice*>(&device));
+    }
+  }
+}
+
+}  // namespace routedcasts
