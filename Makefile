@@ -72,7 +72,8 @@ test: build build-asan build-tsan
 # Every benchmark program of the plain build once, briefly, so that a benchmark
 # whose set-up or check no longer holds is seen: fails when a program exits
 # non-zero (it does when one of its benchmarks reported an error), when its
-# output shows an error all the same, or when no program was built.
+# output shows an error all the same, or when no program was built; then a
+# few cycles of the sandbox's many-sessions script, which fails on any error.
 bench-smoke: build
 	@set -e; programs=$(BUILD)/bench-programs.txt; \
 	if [ ! -s $$programs ]; then echo "No benchmark program was built"; exit 1; fi; \
@@ -87,7 +88,9 @@ bench-smoke: build
 	    echo "$$name FAILED: a benchmark reported an error ($$log)"; exit 1; \
 	  fi; \
 	  grep '^BM_' $$log || true; \
-	done <$$programs
+	done <$$programs; \
+	echo "== sandbox cycles (a few)"; \
+	$(BUILD)/bin/pet-sandbox bench/sandbox/cycles.lua 20 5 >/dev/null
 
 # Every fuzz target runs for FUZZ_SECONDS on its seed corpus (if it has one).
 # Fails when no target was built, when a run fails, or when a log holds a

@@ -81,7 +81,10 @@ local function cycle()
   host.event(2600, 1301, 1102, 1)
   host.event(2600, 1301, 1106)
   host.stop()
-  host.actor{id = 5001, remove = true}
+  -- The summoned pet's actor, if the stop left it in the world.
+  for _, actor in ipairs(host.actors()) do
+    if actor.id == 5001 then host.actor{id = 5001, remove = true} end
+  end
   for _, list in ipairs(read) do host[list]() end
 end
 
