@@ -124,6 +124,18 @@ class ResultsTest : public PetWindowsTest {
     Send(kPetMsgReply, WearMessage({entry}));
   }
 
+  // The player drags the equipment of cell 1 into the bag (container 1, cell 45).
+  void DragEquipmentIntoTheBag() {
+    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+    ItemMoveRecord intoTheBag{};
+    intoTheBag.sourceContainer = 11;
+    intoTheBag.sourceCell = 1;
+    intoTheBag.targetContainer = 1;
+    intoTheBag.targetCell = 45;
+    m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
+    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+  }
+
   // Gives the pet of the index an actor in the world, with an avatar.
   void GiveActor(int index) {
     ASSERT_EQ(Run("host.actor{id = " + std::to_string(kPetActor) +
@@ -480,14 +492,7 @@ TEST_F(ResultsTest, AWearResultEndsTheSilenceOfAnEquipmentDrag) {
     SCOPED_TRACE(answeredSlot);
     Wear(2, Equipment(kClaws, 1, 1, 5));
     TakeLog();
-    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
-    ItemMoveRecord intoTheBag{};
-    intoTheBag.sourceContainer = 11;
-    intoTheBag.sourceCell = 1;
-    intoTheBag.targetContainer = 1;
-    intoTheBag.targetCell = 45;
-    m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
-    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+    DragEquipmentIntoTheBag();
     m_stateTab->NotifyPetActive();
     ASSERT_THAT(Seen(), ElementsAre("uievent 76"));  // the drag's begin alone
 
@@ -524,14 +529,7 @@ class WaitForWearResult : public ResultsTest, public ::testing::WithParamInterfa
 
 TEST_P(WaitForWearResult, EndsWhenThePageChanges) {
   Wear(2, Equipment(kClaws, 1, 1, 5));
-  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
-  ItemMoveRecord intoTheBag{};
-  intoTheBag.sourceContainer = 11;
-  intoTheBag.sourceCell = 1;
-  intoTheBag.targetContainer = 1;
-  intoTheBag.targetCell = 45;
-  m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
-  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+  DragEquipmentIntoTheBag();
   TakeLog();
   m_stateTab->NotifyPetActive();
   ASSERT_THAT(Seen(), IsEmpty());
