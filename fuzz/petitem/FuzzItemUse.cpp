@@ -157,23 +157,19 @@ class CItemHost {
       }
       case 9: {
         // An option result: sub-command, result code and the new record.
-        bagtest::Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-        body[3] = 1;
-        body[4] = kPetRecordOption;
-        body[5] = static_cast<std::uint8_t>(in.Byte() % 21);
-        const std::int32_t result = (in.Byte() & 1) != 0 ? 1 : in.Int();
-        std::memcpy(&body[6], &result, sizeof result);
+        PetOptionResult option{};
+        option.subCommand = static_cast<std::uint8_t>(in.Byte() % 21);
+        option.result = (in.Byte() & 1) != 0 ? 1 : in.Int();
         const std::vector<std::uint8_t> record = in.Bytes(sizeof(PetRecord));
-        std::memcpy(&body[4 + 1 + 8], record.data(), record.size());
+        std::memcpy(&option.record, record.data(), record.size());
+        bagtest::Body body = bagtest::ReplyMessage(kPetRecordOption, option);
         Receive(8, body);
         break;
       }
       case 10: {
         // A bare result code, or a life change.
         if ((in.Byte() & 1) != 0) {
-          bagtest::Body body(sizeof(PetReplyMsg), 0);
-          const std::int16_t code = static_cast<std::int16_t>(in.Int());
-          std::memcpy(body.data(), &code, sizeof code);
+          bagtest::Body body = bagtest::ResultMessage(in.Int());
           Receive(8, body);
         } else {
           bagtest::Body body = in.Bytes(6);

@@ -27,7 +27,7 @@ class PassiveFarPet : public SummonedPetTest {
   }
   int StepsIn(int frames, int ms) {
     for (int i = 0; i < frames; ++i) Frame(ms);
-    return Count(Take(), "state 5001 enter 19 6 1001 60 0");
+    return Count(Take(), FollowsHero());
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(SummonedPetTest, AFollowingDefensivePetDecidesEveryFrameAnAttackingOneEve
   Frame(100000);
   Take();
   for (int i = 0; i < 3; ++i) Frame(10);
-  EXPECT_EQ(Count(Take(), "state 5001 enter 19 6 1001 60 0"), 3);
+  EXPECT_EQ(Count(Take(), FollowsHero()), 3);
 
   // In Attack every interval: each attack step faces the target again.
   World().SetSelectedTargetID(kGreyWolf);
@@ -98,7 +98,7 @@ TEST_F(SummonedPetTest, AnActivePetAttacksTheFirstValidActorOfTheRings) {
       ElementsAre("probe 90 90 0", "probe 180 90 0", "probe 270 90 0", "probe 360 90 5001",
                   "probe 90 180 0", "probe 180 180 2003", "probe 270 180 0", "probe 360 180 2001"));
   EXPECT_THAT(lines, Contains(Cast(kWolfyBasic) + "ptr 0 0"));
-  EXPECT_THAT(lines, Contains("item behaviour 10 0 0 1"));
+  EXPECT_THAT(lines, Contains(Behaviour(1)));
 }
 
 TEST_F(SummonedPetTest, AnActivePetWhoseLastProbeHoldsAnInvalidActorNeitherAttacksNorReturns) {
@@ -120,19 +120,19 @@ TEST_F(SummonedPetTest, AnActivePetWhoseLastProbeHoldsAnInvalidActorNeitherAttac
   Put(kFarmer, 800, 1000);
   Take();
   Frame(10);
-  EXPECT_THAT(Take(), Contains("state 5001 enter 19 6 1001 60 0"));
+  EXPECT_THAT(Take(), Contains(FollowsHero()));
 }
 
 TEST_F(SummonedPetTest, APassivePetOnlyReturnsAndNotWhileFighting) {
   Summon();
   m_pet->SetAIModePassive();
   Put(kPetActor, 1400, 1000);
-  Enter(kPetActor, 33);
+  Enter(kPetActor, kActorStateFight);
   Frame(300);
   EXPECT_THAT(Take(), Not(Contains(HasSubstr("enter 19"))));
-  Leave(kPetActor, 33);
+  Leave(kPetActor, kActorStateFight);
   Frame(300);
-  EXPECT_THAT(Take(), Contains("state 5001 enter 19 6 1001 60 0"));
+  EXPECT_THAT(Take(), Contains(FollowsHero()));
 }
 
 // The hero's finished attack cast and the engagement after it give the
@@ -150,7 +150,7 @@ class DefensivePet : public SummonedPetTest {
 
 TEST_F(DefensivePet, ApproachesToItsRangeWithTheJitterThenAttacks) {
   Summon(1000, 1000);
-  Leave(kPetActor, 12);
+  Leave(kPetActor, kActorStateEnterWorld);
   HeroEngages(kCaveBat);  // 500 south, beyond the range of 300 - 10
   PlatformSeedRand(7);
   const int j = PlatformRand() % 10;
@@ -161,18 +161,18 @@ TEST_F(DefensivePet, ApproachesToItsRangeWithTheJitterThenAttacks) {
   // 290 / 500 in single precision is a little below 0.58: -289.99... truncates to -289.
   EXPECT_THAT(lines, Contains("state 5001 enter 19 2 " + std::to_string(1000 + j) + " " +
                               std::to_string(1211 + k) + " 0"));
-  EXPECT_THAT(lines, Contains("item behaviour 10 0 0 4"));
+  EXPECT_THAT(lines, Contains(Behaviour(4)));
   EXPECT_THAT(lines, Not(Contains(HasSubstr("fire 2600 1503"))));
   // Once the movement is over the pet attacks at once.
   for (int i = 0; i < 40 && Count(m_lines, "fire 2600 1503") == 0; ++i) Frame(50);
   lines = Take();
-  EXPECT_THAT(lines, Contains("item behaviour 10 0 0 0"));
+  EXPECT_THAT(lines, Contains(Behaviour(0)));
   EXPECT_THAT(lines, Contains(Cast(kWolfyBasic) + "ptr 0 0"));
 }
 
 TEST_F(DefensivePet, AttacksAtOnceWithinRangeAndReturnsDuringTheHearthstone) {
   Summon(1000, 1000);
-  Leave(kPetActor, 12);
+  Leave(kPetActor, kActorStateEnterWorld);
   HeroEngages(kGreyWolf);  // 200 east
   Frame(10);
   EXPECT_THAT(Take(), Contains(Cast(kWolfyBasic) + "ptr 0 0"));
@@ -180,12 +180,12 @@ TEST_F(DefensivePet, AttacksAtOnceWithinRangeAndReturnsDuringTheHearthstone) {
   m_pet->ResetAI();
   m_pet->SetAIModeDefensive();
   Put(kPetActor, 1500, 1000);
-  Leave(kPetActor, 18);
+  Leave(kPetActor, kActorStateIdle);
   World().Cast(World().Hero(), kHearthstone, nullptr, 0, 3000);
   Take();
   Frame(10);
   const Lines lines = Take();
-  EXPECT_THAT(lines, Contains("state 5001 enter 19 6 1001 60 0"));
+  EXPECT_THAT(lines, Contains(FollowsHero()));
   EXPECT_THAT(lines, Not(Contains(HasSubstr("fire 2600 1503"))));
 }
 
@@ -201,13 +201,13 @@ TEST_F(DefensivePet, AnEngagementOlderThanFiveSecondsIsNoTarget) {
     m_pet->ResetAI();
     m_pet->SetAIModeDefensive();
     Summon(1000, 1000);
-    Leave(kPetActor, 12);
+    Leave(kPetActor, kActorStateEnterWorld);
     HeroEngages(kGreyWolf);  // 200 east: in range, attacked at once
     PlatformAdvanceTickCount(row.idleMs);
     Frame(10);
     const Lines lines = Take();
     EXPECT_EQ(Count(lines, Cast(kWolfyBasic) + "ptr"), row.attacks ? 1 : 0);
-    EXPECT_EQ(Count(lines, "item behaviour 10 0 0 1"), row.attacks ? 1 : 0);
+    EXPECT_EQ(Count(lines, Behaviour(1)), row.attacks ? 1 : 0);
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(DefensivePet, AnEngagementOlderThanFiveSecondsIsNoTarget) {
 // pet takes no target from the engagement before, however recent.
 TEST_F(DefensivePet, NoEngagementSurvivesAStop) {
   Summon(1000, 1000);
-  Leave(kPetActor, 12);
+  Leave(kPetActor, kActorStateEnterWorld);
   HeroEngages(kGreyWolf);
   m_host.Stop();
   m_host.Start();
@@ -227,12 +227,12 @@ TEST_F(DefensivePet, NoEngagementSurvivesAStop) {
          12,
          {bagtest::kSkillBite, 0, bagtest::kSkillGuard}}});
   Summon(1000, 1000);
-  Leave(kPetActor, 12);
+  Leave(kPetActor, kActorStateEnterWorld);
   Take();
   Frame(10);
   const Lines lines = Take();
   EXPECT_THAT(lines, Not(Contains(HasSubstr("fire 2600 1503"))));
-  EXPECT_THAT(lines, Not(Contains("item behaviour 10 0 0 1")));
+  EXPECT_THAT(lines, Not(Contains(Behaviour(1))));
   // A new engagement in the new session is a target again.
   HeroEngages(kGreyWolf);
   Frame(10);
@@ -246,6 +246,7 @@ struct Drop {
   void (*change)(SummonedPetTest* test, host::world::CActorMgr& world);
   bool commanded;  // the attack came from the player's command
   bool drops;
+  bool heroEngagesTheBat;  // after the change the hero engages the bat
 };
 
 class AttackStep : public SummonedPetTest, public ::testing::WithParamInterface<Drop> {};
@@ -265,7 +266,7 @@ void Pacify(SummonedPetTest*, host::world::CActorMgr& world) {
 // The pet fights and the hero's running cast aims at the bat.
 void HeroFightsTheBat(SummonedPetTest*, host::world::CActorMgr& world) {
   const int none[4] = {0, 0, 0, 0};
-  world.Find(kPetActor)->States().Enter(33, none, "host");
+  world.Find(kPetActor)->States().Enter(kActorStateFight, none, "host");
   world.Cast(world.Hero(), kHeroMend, world.Find(kCaveBat), 0, 5000);
 }
 void Nothing(SummonedPetTest*, host::world::CActorMgr&) {}
@@ -279,38 +280,38 @@ TEST_P(AttackStep, DropsTheTargetOrStays) {
     m_pet->SetAIModeActive();
     Frame(10);
   }
-  ASSERT_THAT(Take(), Contains("item behaviour 10 0 0 1"));
+  ASSERT_THAT(Take(), Contains(Behaviour(1)));
   GetParam().change(this, World());
-  if (std::string(GetParam().name).find("Bat") != std::string::npos)
-    m_host.Dispatch(2600, 1805, kCaveBat);
+  if (GetParam().heroEngagesTheBat) m_host.Dispatch(2600, 1805, kCaveBat);
   Take();
   Frame(400);
   const Lines lines = Take();
-  EXPECT_EQ(Count(lines, "item behaviour 10 0 0 0"), GetParam().drops ? 1 : 0);
+  EXPECT_EQ(Count(lines, Behaviour(0)), GetParam().drops ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AttackStep,
-                         ::testing::Values(Drop{"TargetDied", &Kill, false, true},
-                                           Drop{"TargetLeftTheWorld", &Remove, true, true},
-                                           Drop{"TargetNoLongerAttackable", &Pacify, true, true},
-                                           Drop{"HeroFightsTheBat", &HeroFightsTheBat, false, true},
-                                           Drop{"HeroFightsTheBatButTheAttackWasCommanded",
-                                                &HeroFightsTheBat, true, false},
-                                           Drop{"StillValid", &Nothing, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AttackStep,
+    ::testing::Values(Drop{"TargetDied", &Kill, false, true, false},
+                      Drop{"TargetLeftTheWorld", &Remove, true, true, false},
+                      Drop{"TargetNoLongerAttackable", &Pacify, true, true, false},
+                      Drop{"HeroFightsTheBat", &HeroFightsTheBat, false, true, true},
+                      Drop{"HeroFightsTheBatButTheAttackWasCommanded", &HeroFightsTheBat, true,
+                           false, true},
+                      Drop{"StillValid", &Nothing, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SummonedPetTest, WithoutTargetTheAttackStepDropsAtOnceOrAfterTheUntargetedCast) {
   Summon();
   m_pet->CommandAttack();  // nothing selected: a basic attack without target
   Frame(400);
-  EXPECT_THAT(Take(), Contains("item behaviour 10 0 0 0"));
+  EXPECT_THAT(Take(), Contains(Behaviour(0)));
 
   m_pet->CommandUseSkill(kGuard);  // needs no target: cast without one
   Take();
   Frame(300);  // the cast (500 ms) still runs
-  EXPECT_THAT(Take(), Not(Contains("item behaviour 10 0 0 0")));
+  EXPECT_THAT(Take(), Not(Contains(Behaviour(0))));
   Frame(300);
-  EXPECT_THAT(Take(), Contains("item behaviour 10 0 0 0"));
+  EXPECT_THAT(Take(), Contains(Behaviour(0)));
 }
 
 TEST_F(SummonedPetTest, ReturnEndsNearTheHeroAndStayEndsOnlyByACommand) {
@@ -319,7 +320,7 @@ TEST_F(SummonedPetTest, ReturnEndsNearTheHeroAndStayEndsOnlyByACommand) {
   ASSERT_EQ(m_pet->CommandFollow(), 1);
   Take();
   for (int i = 0; i < 20; ++i) Frame(100);
-  EXPECT_THAT(Take(), Contains("item behaviour 10 0 0 0"));
+  EXPECT_THAT(Take(), Contains(Behaviour(0)));
   EXPECT_LT(m_pet->GetDistanceToOwner(), 100);
 
   ASSERT_EQ(m_pet->CommandStay(), 1);
@@ -334,17 +335,17 @@ TEST_F(SummonedPetTest, ReturnEndsNearTheHeroAndStayEndsOnlyByACommand) {
 TEST_F(SummonedPetTest, NoStepWhileBlockedDeadOrNotInTheSummonedState) {
   Summon();
   Put(kPetActor, 1500, 1000);
-  Leave(kPetActor, 12);
-  Enter(kPetActor, 34);
+  Leave(kPetActor, kActorStateEnterWorld);
+  Enter(kPetActor, kActorStateBlocked);
   Frame(300);
   EXPECT_THAT(Take(), Not(Contains(HasSubstr("enter 19"))));
-  Leave(kPetActor, 34);
+  Leave(kPetActor, kActorStateBlocked);
   Status()->SetPetState(1);
   Frame(300);
   EXPECT_THAT(Take(), Not(Contains(HasSubstr("enter 19"))));
   Status()->SetPetState(kPetStateSummoned);
   Frame(300);
-  EXPECT_THAT(Take(), Contains("state 5001 enter 19 6 1001 60 0"));
+  EXPECT_THAT(Take(), Contains(FollowsHero()));
 }
 
 }  // namespace

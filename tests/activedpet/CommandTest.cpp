@@ -25,9 +25,9 @@ class Commands : public SummonedPetTest {
     Summon();
     Put(kPetActor, 1000, 2000);
     if (withTarget) m_pet->CastSkill(kWolfyBasic, Actor(kCaveBat));  // the target is 2002
-    Leave(kPetActor, 24);
+    Leave(kPetActor, kActorStateCast);
     World().SetSelectedTargetID(selected);
-    if (blocked) Enter(kPetActor, 34);
+    if (blocked) Enter(kPetActor, kActorStateBlocked);
     Take();
   }
   // What the command showed and sent, and where its cast went.
@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Commands, TheSelectionIsCastAtEvenAfterAnEarlierUntargetedCast) {
   Ready(false, 0, false);
-  Enter(kPetActor, 33);  // a fighting pet keeps its target and the flag stays
+  Enter(kPetActor, kActorStateFight);  // a fighting pet keeps its target and the flag stays
   ASSERT_EQ(m_pet->CommandUseSkill(kGuard), 1);
-  Leave(kPetActor, 24);
+  Leave(kPetActor, kActorStateCast);
   World().SetSelectedTargetID(kGreyWolf);
   Take();
   ASSERT_EQ(m_pet->CommandUseSkill(kBite), 1);
@@ -135,7 +135,7 @@ TEST_F(Commands, TheSelectionIsCastAtEvenAfterAnEarlierUntargetedCast) {
 
 TEST_F(Commands, InStateOneTheBasicAttackReplacesTheChosenSkill) {
   Ready(false, kGreyWolf, false);
-  Enter(kPetActor, 1);
+  Enter(kPetActor, kActorStateBasicAttackOnly);
   ASSERT_EQ(m_pet->CommandUseSkill(kBite), 1);
   EXPECT_THAT(Seen(Take()), Contains("fire 2600 1503 34100000 ptr 0 0"));
 }
@@ -145,13 +145,13 @@ TEST_F(Commands, StayAndFollowAskForTheRecallBeforeTheBlockedTest) {
   EXPECT_EQ(m_pet->CommandStay(), 0);
   EXPECT_EQ(m_pet->CommandFollow(), 0);
   EXPECT_THAT(Seen(Take()), ElementsAre(kRecall, kRecall));
-  Leave(kPetActor, 34);
+  Leave(kPetActor, kActorStateBlocked);
   EXPECT_EQ(m_pet->CommandStay(), 1);
-  EXPECT_THAT(Take(), Contains("item behaviour 10 0 0 2"));
+  EXPECT_THAT(Take(), Contains(Behaviour(2)));
   EXPECT_EQ(m_pet->CommandFollow(), 1);
   const Lines lines = Take();
-  EXPECT_THAT(lines, Contains("item behaviour 10 0 0 3"));
-  EXPECT_THAT(lines, Contains("state 5001 enter 19 6 1001 60 0"));
+  EXPECT_THAT(lines, Contains(Behaviour(3)));
+  EXPECT_THAT(lines, Contains(FollowsHero()));
 }
 
 TEST_F(Commands, TheHeroJumpsFarAndACommandAsksTheServerToRecallThePet) {
@@ -166,7 +166,7 @@ TEST_F(Commands, TheHeroJumpsFarAndACommandAsksTheServerToRecallThePet) {
   m_pet->CommandFollow();
   const Lines lines = Take();
   EXPECT_THAT(Seen(lines), Contains(kRecall));
-  EXPECT_THAT(lines, Contains("state 5001 enter 19 6 1001 60 0"));  // and it runs back
+  EXPECT_THAT(lines, Contains(FollowsHero()));  // and it runs back
 }
 
 // ---- The pet's own actor -----------------------------------------------------------
@@ -216,7 +216,7 @@ TEST_F(OwnActorSelected, NoCommandCastsAtThePet) {
     ExpectNoCastAtThePet(lines);
     EXPECT_THAT(Only(lines, {"fire"}), ElementsAre(row.cast));
     // The pet keeps no target of its own: the next attack step drops it.
-    Leave(kPetActor, 24);
+    Leave(kPetActor, kActorStateCast);
     Frame(400);
     ExpectNoCastAtThePet(Take());
   }
@@ -259,12 +259,12 @@ TEST_F(Commands, UseSkillWithoutASkillDoesNothing) {
     SCOPED_TRACE(skill);
     Ready(false, 0, false);
     m_pet->CommandAttack();  // nothing selected: Attack without target, flag 0
-    Enter(kPetActor, 24);    // a cast runs: a set flag would hold the attack
+    Enter(kPetActor, kActorStateCast);  // a cast runs: a set flag would hold the attack
     Take();
     EXPECT_EQ(m_pet->CommandUseSkill(skill), 0);
     EXPECT_THAT(Take(), IsEmpty());
     Frame(400);
-    EXPECT_THAT(Take(), Contains("item behaviour 10 0 0 0"));
+    EXPECT_THAT(Take(), Contains(Behaviour(0)));
     m_pet->ResetAI();
     m_pet->SetAIModeDefensive();
   }
@@ -279,7 +279,7 @@ TEST_F(Commands, ABlockedModeChangeIsRefusedAndTheModeReadsAsBefore) {
   EXPECT_EQ(m_pet->SetAIMode(2), 0);
   EXPECT_THAT(Only(Take(), {"send", "item ai"}), IsEmpty());
   EXPECT_EQ(m_pet->GetAIMode(), kPetAIDefensive);
-  Leave(kPetActor, 34);
+  Leave(kPetActor, kActorStateBlocked);
   EXPECT_EQ(m_pet->SetAIMode(2), 1);
   EXPECT_THAT(Only(Take(), {"send", "item ai"}), ElementsAre("item ai 10 0 0 2", "send 8 1a02"));
   EXPECT_EQ(m_pet->SetAIMode(7), 0);
@@ -317,7 +317,7 @@ TEST_F(SummonedPetTest, SettingsKeepTheFirstValueAndFlipTheFlag) {
   EXPECT_EQ(m_pet->GetAutoSkillFlag(kBite), 0);
   EXPECT_THAT(Only(Take(), {"skill"}), IsEmpty());
   // Blocked: 1 and nothing else.
-  Enter(kPetActor, 34);
+  Enter(kPetActor, kActorStateBlocked);
   EXPECT_EQ(m_pet->ToggleAutoSkill(kGuard), 1);
   EXPECT_EQ(m_pet->SetSkillSetting(kBite, 5), 1);
   EXPECT_EQ(m_pet->GetSkillSetting(kBite), -1);

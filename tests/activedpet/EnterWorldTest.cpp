@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 using ::testing::Not;
 
 TEST_F(SummonedPetTest, ANewPetGetsAnActorBesideTheHeroAndTheDefensiveMode) {
-  Body body = EnterWorld(0, kPetActor, 1100, 1050, {{104, 900}, {-2, 7}});
+  Body body = EnterWorldMessage(0, kPetActor, 1100, 1050, {{104, 900}, {-2, 7}});
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
 
@@ -39,7 +39,7 @@ TEST_F(SummonedPetTest, AfterARestartThePetSystemStillHearsTheMessageFirst) {
   m_host.Start();
   List({{70000001, 0, bagtest::kWolfCub, 1, "Wolfy", 12, {bagtest::kSkillBite}}});
   Take();
-  Body body = EnterWorld(0, kPetActor, 1100, 1000);
+  Body body = EnterWorldMessage(0, kPetActor, 1100, 1000);
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   EXPECT_THAT(Only(lines, {"uievent"}),
@@ -54,7 +54,7 @@ TEST_F(SummonedPetTest, ASecondMessageReKeysTheActorAndKeepsTheStoredMode) {
   Take();
   const std::size_t children = m_host.World().ActorGroup().Children().size();
 
-  Body body = EnterWorld(0, 5002, 1300, 1000);
+  Body body = EnterWorldMessage(0, 5002, 1300, 1000);
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
 
@@ -72,7 +72,7 @@ TEST_F(SummonedPetTest, ANameThatFillsItsFieldIsReadWithinIt) {
   std::memset(record.data.name, 'W', sizeof record.data.name);  // no NUL in the field
   record.data.level = 0x4141;  // what follows the name would read as "AA"
   ListRecords({record});
-  Body body = EnterWorld(0, kPetActor, 1100, 1000);
+  Body body = EnterWorldMessage(0, kPetActor, 1100, 1000);
   Receive(kPetMsgEnterWorld, body);
   EXPECT_THAT(Take(), Contains("actor name 5001 " + std::string(22, 'W')));
 }
@@ -80,7 +80,7 @@ TEST_F(SummonedPetTest, ANameThatFillsItsFieldIsReadWithinIt) {
 TEST_F(SummonedPetTest, TheSameIdKeepsTheActor) {
   Summon();
   const std::size_t children = m_host.World().ActorGroup().Children().size();
-  Body body = EnterWorld(0, kPetActor, 1100, 1000);
+  Body body = EnterWorldMessage(0, kPetActor, 1100, 1000);
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   EXPECT_THAT(lines, Not(Contains(::testing::StartsWith("actor rekey"))));
@@ -101,7 +101,7 @@ struct Ignored {
 class IgnoredEnterWorld : public SummonedPetTest, public ::testing::WithParamInterface<Ignored> {};
 
 TEST_P(IgnoredEnterWorld, FiresOnlyTheUIEvents) {
-  Body body = EnterWorld(GetParam().bagIndex, GetParam().actorId, 1100, 1000, {{104, 1}});
+  Body body = EnterWorldMessage(GetParam().bagIndex, GetParam().actorId, 1100, 1000, {{104, 1}});
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   EXPECT_EQ(Only(lines, {"uievent 143", "uievent 76", "actor", "send", "skill", "move"}),
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SummonedPetTest, ACountAboveTheRoomAppliesTheEntriesTheMessageHolds) {
   std::vector<std::pair<int, int>> attrs;
   for (int i = 0; i < static_cast<int>(kPetEnterWorldRoom); ++i) attrs.push_back({1000 + i, i});
-  Body body = EnterWorld(0, kPetActor, 1100, 1000, attrs, 200);
+  Body body = EnterWorldMessage(0, kPetActor, 1100, 1000, attrs, 200);
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   int applied = 0;
@@ -152,7 +152,7 @@ class LeftoverActor : public SummonedPetTest, public ::testing::WithParamInterfa
 
 TEST_P(LeftoverActor, IsReportedAndRemovedBeforeTheNewActor) {
   m_host.Kernel().SetLogEnabled(GetParam());
-  Body body = EnterWorld(0, kGreyWolf, 1100, 1000);
+  Body body = EnterWorldMessage(0, kGreyWolf, 1100, 1000);
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   const Lines seen = Only(lines, {"log hostlog", "actor remove", "actor add"});

@@ -27,7 +27,7 @@ TEST_P(Distances, DecideNearReturnReaimAndFar) {
   const int dx = o.onX ? o.sign * o.distance : 0;
   const int dy = o.onX ? 0 : o.sign * o.distance;
   Put(kPetActor, 1000 + dx, 1000 + dy);
-  Leave(kPetActor, 12);
+  Leave(kPetActor, kActorStateEnterWorld);
   EXPECT_EQ(m_pet->GetDistanceToOwner(), o.distance);
   EXPECT_EQ(m_pet->IsNearOwner(), o.distance < 100 ? 1 : 0);
   EXPECT_EQ(m_pet->NeedReturnToOwner(), o.distance > 150 ? 1 : 0);
@@ -35,7 +35,7 @@ TEST_P(Distances, DecideNearReturnReaimAndFar) {
 
   // A running fight up to 280 away is re-aimed at the hero; farther, the pet
   // follows the hero.
-  Enter(kPetActor, 33);
+  Enter(kPetActor, kActorStateFight);
   Take();
   const int moved = m_pet->MoveToOwner();
   const Lines lines = Take();
@@ -44,7 +44,7 @@ TEST_P(Distances, DecideNearReturnReaimAndFar) {
     EXPECT_THAT(lines, ElementsAre("state 5001 param 33 9 1000 1000"));
   } else {
     EXPECT_EQ(moved, 1);
-    EXPECT_THAT(lines, Contains("state 5001 enter 19 6 1001 60 0"));
+    EXPECT_THAT(lines, Contains(FollowsHero()));
   }
 }
 
@@ -98,22 +98,23 @@ TEST_F(SummonedPetTest, WithoutAPetTheDistanceIsZeroAndStopStillClearsTheTarget)
 TEST_F(SummonedPetTest, IdleAndRunningStatesKeepTheFarPetWhereItIs) {
   Summon();
   Put(kPetActor, 1600, 1000);
-  Leave(kPetActor, 12);
-  Enter(kPetActor, 18);
+  Leave(kPetActor, kActorStateEnterWorld);
+  Enter(kPetActor, kActorStateIdle);
   Take();
   EXPECT_EQ(m_pet->CheckReturnToOwner(), 0);
-  Leave(kPetActor, 18);
-  Enter(kPetActor, 13);
+  Leave(kPetActor, kActorStateIdle);
+  Enter(kPetActor, kActorStateRunning);
   EXPECT_EQ(m_pet->CheckReturnToOwner(), 0);
   EXPECT_THAT(Take(), Not(Contains(::testing::HasSubstr("enter 19"))));
-  Leave(kPetActor, 13);
+  Leave(kPetActor, kActorStateRunning);
   EXPECT_EQ(m_pet->CheckReturnToOwner(), 1);
 }
 
 TEST_F(SummonedPetTest, StopActionLeavesAndEntersInItsOrder) {
   Summon();
   // The host runs one of 33 and 24 at a time.
-  for (const int state : {33, 29, 26}) Enter(kPetActor, state);
+  for (const int state : {kActorStateFight, kActorStateApproach, kActorStateLeftOnStop})
+    Enter(kPetActor, state);
   Take();
   m_pet->StopAction();
   EXPECT_THAT(Take(),

@@ -21,6 +21,7 @@
 namespace petai {
 
 using bagtest::Body;
+using bagtest::EnterWorldMessage;
 using Lines = std::vector<std::string>;
 
 inline constexpr int kHero = 1001;
@@ -35,25 +36,6 @@ inline constexpr int kGuard = 32000101;       // auto-cast, no target needed
 inline constexpr int kHeroSlash = 11000101;   // the hero's attack skill
 inline constexpr int kHeroMend = 11000201;    // the hero's support skill
 inline constexpr int kHearthstone = 37100201;
-
-// Message 24 with a position and attribute entries; `count` is the count
-// field as sent.
-inline Body EnterWorld(int bagIndex, std::uint32_t actorId, int x, int y,
-                       const std::vector<std::pair<int, int>>& attrs = {}, int count = -1) {
-  PetEnterWorldMsg message{};
-  message.actorId = actorId;
-  message.bagIndex = static_cast<std::int8_t>(bagIndex);
-  message.count = static_cast<std::int16_t>(count >= 0 ? count : static_cast<int>(attrs.size()));
-  for (std::size_t i = 0; i < attrs.size() && i < kPetEnterWorldRoom; ++i) {
-    message.entries[i].attrId = static_cast<std::int16_t>(attrs[i].first);
-    message.entries[i].value = attrs[i].second;
-  }
-  message.x = x;
-  message.y = y;
-  Body body(sizeof message);
-  std::memcpy(body.data(), &message, sizeof message);
-  return body;
-}
 
 class SummonedPetTest : public bagtest::ThreePetsTest {
  protected:
@@ -78,7 +60,7 @@ class SummonedPetTest : public bagtest::ThreePetsTest {
 
   // Wolfy enters the world at (x, y) and its pet item is summoned.
   void Summon(int x = 1100, int y = 1000) {
-    Body body = EnterWorld(0, kPetActor, x, y);
+    Body body = EnterWorldMessage(0, kPetActor, x, y);
     Receive(kPetMsgEnterWorld, body);
     if (IPetStatus* status = StatusOf(Item(10, 0, 0))) status->SetPetState(kPetStateSummoned);
     Take();
@@ -126,6 +108,14 @@ class SummonedPetTest : public bagtest::ThreePetsTest {
         lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
   }
   static std::string Cast(int skill) { return "fire 2600 1503 " + std::to_string(skill) + " "; }
+  // The pet's actor sets off after the hero: the follow movement (mode 6)
+  // toward actor 1001 at distance 60.
+  static std::string FollowsHero() { return "state 5001 enter 19 6 1001 60 0"; }
+  // The pet item's behaviour line, by its number as the transcript shows it
+  // (PetBehaviorState: 0 follow, 1 attack, 2 stay, 3 return, 4 approach).
+  static std::string Behaviour(int behaviour) {
+    return "item behaviour 10 0 0 " + std::to_string(behaviour);
+  }
 
   Lines m_lines;
   IActivedPet* m_pet = nullptr;

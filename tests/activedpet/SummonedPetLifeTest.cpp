@@ -3,7 +3,7 @@
 // leaving the bag or the session, a second pet entering the world before the
 // first one's state answer, and the temporary recall with its re-summon.
 #include "IPetStateTabUILogic.h"
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 #include "SummonedPetHost.h"
 
 namespace petai {
@@ -55,7 +55,7 @@ TEST_F(SummonedPetLife, TheSummonedPetListedAgainStaysInTheWorldAndSummoned) {
   EXPECT_EQ(StateTab()->RecallPet(), 1);
   EXPECT_THAT(Sent(Take()), ElementsAre("send 8 14"));
   const std::size_t actors = m_host.World().ActorGroup().Children().size();
-  Body body = EnterWorld(0, kPetActor, 1200, 1000);
+  Body body = EnterWorldMessage(0, kPetActor, 1200, 1000);
   Receive(kPetMsgEnterWorld, body);
   EXPECT_EQ(m_host.World().ActorGroup().Children().size(), actors);
   EXPECT_THAT(Take(), Contains("send 8 1a02"));  // the mode it kept
@@ -119,7 +119,7 @@ TEST_P(SecondPetSummoned, HidesTheFirstPetsActorWhateverTheOrderOfAnswers) {
   auto firstRecalled = [this] { ServerState(0, 1); };
   auto secondEnters = [this] {
     ServerState(1, 2);
-    Body body = EnterWorld(1, 5002, 1200, 1000);
+    Body body = EnterWorldMessage(1, 5002, 1200, 1000);
     Receive(kPetMsgEnterWorld, body);
   };
   if (firstAnswerFirst) {

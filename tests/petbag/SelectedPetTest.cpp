@@ -12,7 +12,7 @@
 #include "IPetProtocolHandler.h"
 #include "ISelectedPet.h"
 #include "PetResourceTables.h"
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 #include "ResourceServices.h"
 #include "ScriptApi.h"
 

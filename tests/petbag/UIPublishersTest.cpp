@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 
 namespace bagtest {
 namespace {

@@ -18,30 +18,8 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-// Message 8 with one option record (type 0x22): the sub-command, its result
-// (1 = success) and the pet's new record.
-bagtest::Body OptionMessage(int subCommand, int result, const PetRecord& record) {
-  bagtest::Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-  PetReplyMsg head{};
-  head.recordCount = 1;
-  std::memcpy(body.data(), &head, sizeof head);
-  body[sizeof head] = kPetRecordOption;
-  PetOptionResult option{};
-  option.subCommand = static_cast<std::uint8_t>(subCommand);
-  option.result = result;
-  option.record = record;
-  std::memcpy(body.data() + sizeof head + 1, &option, sizeof option);
-  return body;
-}
-
-// Message 8 with nothing but a bare result code.
-bagtest::Body BareResult(int code) {
-  bagtest::Body body(sizeof(PetReplyMsg), 0);
-  PetReplyMsg head{};
-  head.result = static_cast<std::int16_t>(code);
-  std::memcpy(body.data(), &head, sizeof head);
-  return body;
-}
+using bagtest::OptionMessage;
+using bagtest::ResultMessage;
 
 // Message 15, kind 0x21: a pet's new life.
 bagtest::Body LifeMessage(int bagIndex, int life) {
@@ -105,7 +83,7 @@ std::function<Message(const PetRecord&)> Option(int subCommand, int result = 1) 
 }
 
 std::function<Message(const PetRecord&)> Bare(int code) {
-  return [code](const PetRecord&) { return Message{kPetMsgReply, BareResult(code)}; };
+  return [code](const PetRecord&) { return Message{kPetMsgReply, ResultMessage(code)}; };
 }
 
 std::function<Message(const PetRecord&)> Life(int bagIndex, int life) {
@@ -311,7 +289,7 @@ TEST_P(StrengthenGrades, FollowTheCount) {
   const int count = GetParam().first;
   RelistPet0([count](PetRecord& r) { r.data.strengthenCount = static_cast<std::uint8_t>(count); });
   Take();
-  const bagtest::Body body = BareResult(21549);
+  const bagtest::Body body = ResultMessage(21549);
   m_host.Dispatch(2700, kPetMsgReply, 0, reinterpret_cast<EventParam>(body.data()),
                   static_cast<EventParam>(body.size()));
   EXPECT_THAT(Take().reminders, ElementsAreArray({Formatted(21549, GetParam().second)}));

@@ -175,23 +175,6 @@ TEST_F(SkillTabTest, TheServersPetDataRefreshesTheCells) {
   EXPECT_EQ(Types(45, 0)[5], kSkillRend);
 }
 
-// Message 8 with one list-option record (type 0x23): the sub-command, the
-// bag index it names and a whole pet record as its data.
-Body ListOptionMessage(std::uint8_t subCommand, std::int32_t bagIndex, const PetRecord& record) {
-  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-  PetReplyMsg head{};
-  head.recordCount = 1;
-  std::memcpy(body.data(), &head, sizeof head);
-  std::uint8_t* entry = body.data() + sizeof(PetReplyMsg);
-  entry[0] = kPetRecordListOption;
-  PetListOptionRecord option{};
-  option.subCommand = subCommand;
-  option.bagIndex = bagIndex;
-  std::memcpy(option.data, &record, sizeof record);
-  std::memcpy(entry + 1, &option, sizeof option);
-  return body;
-}
-
 // A result for a bag index that holds no pet (index 3 here, and indices
 // outside the bag) has no pet whose cells or book it could change: the book
 // the player put into the skill-book grid stays, and no window is refreshed.
@@ -205,7 +188,7 @@ TEST_F(SkillTabTest, AResultForAnIndexWithoutAPetChangesNothing) {
     for (const std::uint8_t option : {std::uint8_t{5}, std::uint8_t{10}}) {
       SCOPED_TRACE(std::to_string(index) + " option " + std::to_string(option));
       changed.bagIndex = static_cast<std::int8_t>(index);
-      Body body = ListOptionMessage(option, index, changed);
+      Body body = bagtest::ListOptionMessage(option, index, changed);
       Take();
       Receive(kPetMsgReply, body);
       EXPECT_THAT(Take({"remind", "uievent", "item"}), IsEmpty());
@@ -218,7 +201,7 @@ TEST_F(SkillTabTest, AResultForAnIndexWithoutAPetChangesNothing) {
   EXPECT_EQ(Types(45, 0), wolfyCells);
 
   changed.bagIndex = 0;
-  Body body = ListOptionMessage(10, 0, changed);
+  Body body = bagtest::ListOptionMessage(10, 0, changed);
   Take();
   Receive(kPetMsgReply, body);
   const Log seen = Take({"remind", "uievent", "item remove 47"});

@@ -19,7 +19,7 @@
 
 #include "IPet.h"
 #include "PetRecords.h"
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 
 namespace bagtest {
 namespace {

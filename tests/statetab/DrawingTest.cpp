@@ -13,7 +13,7 @@
 #include "DisplayService.h"
 #include "EventListener.h"
 #include "GameUIService.h"
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 #include "Platform.h"
 
 namespace bagtest {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "PetItemUITexts.h"
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 
 namespace bagtest {
 namespace {
@@ -34,10 +34,7 @@ class PointCheckTest : public PetWindowsTest {
   void Select(int index) { m_bag->SelectPetByIndex(index); }
   void Check() { UICommand(kCheckCommand); }
   void Answer() {
-    Body body(sizeof(PetReplyMsg), 0);
-    PetReplyMsg head{};
-    head.result = kCheckAnswer;
-    std::memcpy(body.data(), &head, sizeof head);
+    Body body = ResultMessage(kCheckAnswer);
     Receive(kPetMsgReply, body);
   }
 

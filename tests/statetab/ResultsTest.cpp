@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 
 namespace bagtest {
 namespace {
@@ -27,27 +27,6 @@ constexpr int kClaws = 6010002;
 constexpr int kPetActor = 5001;
 
 // ---- Server messages ----------------------------------------------------------
-
-// Message 8 with one record of the type; the record's bytes after its type.
-Body ReplyMessage(std::uint8_t type, const void* bytes, std::size_t size) {
-  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-  PetReplyMsg head{};
-  head.recordCount = 1;
-  std::memcpy(body.data(), &head, sizeof head);
-  body[sizeof head] = type;
-  std::memcpy(body.data() + sizeof head + 1, bytes, size);
-  return body;
-}
-
-// A list option (record type 0x23): sub-command, bag index, then its data.
-Body ListOption(std::uint8_t subCommand, int bagIndex, const void* data, std::size_t size) {
-  std::vector<std::uint8_t> record(kPetListOptionDataOffset + size, 0);
-  record[0] = subCommand;
-  const std::int32_t index = bagIndex;
-  std::memcpy(record.data() + 1, &index, sizeof index);
-  if (size > 0) std::memcpy(record.data() + kPetListOptionDataOffset, data, size);
-  return ReplyMessage(kPetRecordListOption, record.data(), record.size());
-}
 
 // A wear record (type 0x24): the equipment records and the pets that wear them.
 Body WearMessage(const std::vector<PetWearEntry>& entries) {
@@ -136,13 +115,25 @@ class ResultsTest : public PetWindowsTest {
 
   void Send(int message, Body body) { Receive(message, body); }
   void SendListOption(std::uint8_t subCommand, int bagIndex, const void* data, std::size_t size) {
-    Send(kPetMsgReply, ListOption(subCommand, bagIndex, data, size));
+    Send(kPetMsgReply, ListOptionMessage(subCommand, bagIndex, data, size));
   }
   void Wear(int bagIndex, const PetRecord& equipment) {
     PetWearEntry entry{};
     entry.record = equipment;
     entry.bagIndex = static_cast<std::int8_t>(bagIndex);
     Send(kPetMsgReply, WearMessage({entry}));
+  }
+
+  // The player drags the equipment of cell 1 into the bag (container 1, cell 45).
+  void DragEquipmentIntoTheBag() {
+    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
+    ItemMoveRecord intoTheBag{};
+    intoTheBag.sourceContainer = 11;
+    intoTheBag.sourceCell = 1;
+    intoTheBag.targetContainer = 1;
+    intoTheBag.targetCell = 45;
+    m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
+    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
   }
 
   // Gives the pet of the index an actor in the world, with an avatar.
@@ -196,11 +187,7 @@ class ResultsTest : public PetWindowsTest {
 // ---- Renames ------------------------------------------------------------------------
 
 TEST_F(ResultsTest, TheRenameFailureChangesNothingAndTellsTheWindowsOnce) {
-  PetReplyMsg head{};
-  head.result = static_cast<std::int16_t>(kPetResultRenameFailed);
-  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-  std::memcpy(body.data(), &head, sizeof head);
-  Send(kPetMsgReply, body);
+  Send(kPetMsgReply, ResultMessage(kPetResultRenameFailed));
   EXPECT_THAT(Seen(), ElementsAre("uievent 76"));
   EXPECT_EQ(RecordName(0), "Wolfy");
 }
@@ -505,14 +492,7 @@ TEST_F(ResultsTest, AWearResultEndsTheSilenceOfAnEquipmentDrag) {
     SCOPED_TRACE(answeredSlot);
     Wear(2, Equipment(kClaws, 1, 1, 5));
     TakeLog();
-    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
-    ItemMoveRecord intoTheBag{};
-    intoTheBag.sourceContainer = 11;
-    intoTheBag.sourceCell = 1;
-    intoTheBag.targetContainer = 1;
-    intoTheBag.targetCell = 45;
-    m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
-    m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+    DragEquipmentIntoTheBag();
     m_stateTab->NotifyPetActive();
     ASSERT_THAT(Seen(), ElementsAre("uievent 76"));  // the drag's begin alone
 
@@ -549,14 +529,7 @@ class WaitForWearResult : public ResultsTest, public ::testing::WithParamInterfa
 
 TEST_P(WaitForWearResult, EndsWhenThePageChanges) {
   Wear(2, Equipment(kClaws, 1, 1, 5));
-  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragBegin, {11, 1, 11, 1});
-  ItemMoveRecord intoTheBag{};
-  intoTheBag.sourceContainer = 11;
-  intoTheBag.sourceCell = 1;
-  intoTheBag.targetContainer = 1;
-  intoTheBag.targetCell = 45;
-  m_host.Ui().GameUI().RaiseItemMove(intoTheBag);
-  m_host.Ui().GameUI().RaiseItemCell(kUICallbackItemDragEnd, {11, 1, 11, 1});
+  DragEquipmentIntoTheBag();
   TakeLog();
   m_stateTab->NotifyPetActive();
   ASSERT_THAT(Seen(), IsEmpty());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "IPetProtocolHandler.h"
-#include "PetWindowsHost.h"
+#include "PetUIHost.h"
 
 namespace bagtest {
 namespace {

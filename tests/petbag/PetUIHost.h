@@ -140,17 +140,7 @@ class CActivedStandIn final : public CActivedPetDefaults {
 // Message 8 with one list-option record (type 0x23) of sub-command 6: the
 // pet of the bag index has a new state.
 inline Body PetStateMessage(int bagIndex, std::uint8_t state) {
-  Body body(sizeof(PetReplyMsg) + kPetReplyRecordSize, 0);
-  PetReplyMsg head{};
-  head.recordCount = 1;
-  std::memcpy(body.data(), &head, sizeof head);
-  std::uint8_t* record = body.data() + sizeof(PetReplyMsg);
-  record[0] = kPetRecordListOption;
-  record[1] = 6;
-  const std::int32_t index = bagIndex;
-  std::memcpy(record + 2, &index, sizeof index);
-  record[1 + kPetListOptionDataOffset] = state;
-  return body;
+  return ListOptionMessage(6, bagIndex, &state, sizeof state);
 }
 
 // ---- The fixture ----------------------------------------------------------------
