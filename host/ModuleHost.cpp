@@ -1,11 +1,15 @@
 #include "ModuleHost.h"
 
+#include <utility>
+
 #include "LibraryModules.h"
 #include "Platform.h"
 
 namespace host {
 
-CModuleHost::CModuleHost()
+CModuleHost::CModuleHost() : CModuleHost(nullptr) {}
+
+CModuleHost::CModuleHost(std::shared_ptr<const world::DataSet> data)
     : m_kernel(m_recorder),
       m_lua(std::make_unique<CLuaRuntime>()),
       m_ui(std::make_unique<CUiServices>(m_recorder, *m_lua)),
@@ -13,7 +17,9 @@ CModuleHost::CModuleHost()
       m_group(&m_registry->AddGroup(kLibraryGroup)) {
   m_kernel.SetRegistry(m_registry.get());
   m_ui->RegisterWith(*m_registry);
-  m_world = std::make_unique<world::CHostWorld>(*m_registry, m_recorder);
+  m_world = data != nullptr
+                ? std::make_unique<world::CHostWorld>(*m_registry, m_recorder, std::move(data))
+                : std::make_unique<world::CHostWorld>(*m_registry, m_recorder);
   m_world->Journal().SetDisplay(&m_ui->Display());
   // A released module's script functions and UI callbacks go with it.
   m_registry->SetReleaseHook([this](int moduleId) { m_ui->DropModule(moduleId); });

@@ -29,7 +29,11 @@ namespace host {
 
 class CModuleHost {
  public:
+  // A host whose world reads the default data set.
   CModuleHost();
+  // A host whose world is filled from a data set read before, which many
+  // hosts may share (null: the default data set, read anew).
+  explicit CModuleHost(std::shared_ptr<const world::DataSet> data);
   ~CModuleHost();
   CModuleHost(const CModuleHost&) = delete;
   CModuleHost& operator=(const CModuleHost&) = delete;

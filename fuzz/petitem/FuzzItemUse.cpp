@@ -5,13 +5,16 @@
 // and server results.
 //
 // Input: a sequence of operations, each an opcode byte followed by the bytes
-// it reads (missing bytes read as zero). Every input plays on a fresh host,
-// so a finding replays from its input alone.
+// it reads (missing bytes read as zero). Every input plays on a fresh host
+// (only the data set, which no host changes, is shared by the whole run), so
+// a finding replays from its input alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LibraryModules.h"
@@ -66,6 +69,21 @@ const char* const kFunctions[] = {
     "lua_ClearLearnBook",      "fixture_SelectGrid",
     "fixture_Summon",          "fixture_CheckPet",
 };
+
+// The data set is read once for the whole run: no host changes it, and
+// reading it was most of a fresh host's cost.
+std::shared_ptr<const host::world::DataSet> SharedDataSet() {
+  static const std::shared_ptr<const host::world::DataSet> data = [] {
+    auto set = std::make_shared<host::world::DataSet>();
+    std::string error;
+    if (!host::world::LoadDataSet(host::world::DefaultDataFolder(), set.get(), &error)) {
+      fprintf(stderr, "no data set: %s\n", error.c_str());
+      set.reset();
+    }
+    return std::shared_ptr<const host::world::DataSet>(std::move(set));
+  }();
+  return data;
+}
 
 class CItemHost {
  public:
@@ -204,7 +222,7 @@ class CItemHost {
   }
 
  private:
-  host::CModuleHost m_host;
+  host::CModuleHost m_host{SharedDataSet()};
   bool m_ready = false;
 };
 

@@ -1,5 +1,7 @@
 #include "HostWorld.h"
 
+#include <utility>
+
 #include "ActorServices.h"
 #include "DeviceDisplay.h"
 #include "EffectServices.h"
@@ -11,9 +13,9 @@
 namespace host::world {
 namespace {
 
-DataSet LoadOrEmpty(const std::string& folder, std::string* error) {
-  DataSet data;
-  if (!LoadDataSet(folder, &data, error)) return DataSet{};
+std::shared_ptr<const DataSet> LoadOrEmpty(const std::string& folder, std::string* error) {
+  auto data = std::make_shared<DataSet>();
+  if (!LoadDataSet(folder, data.get(), error)) return std::make_shared<const DataSet>();
   return data;
 }
 
@@ -31,25 +33,40 @@ IModule* Made(TObject* object, IKernel* kernel, IModuleRegistry* owner, const ch
 
 CHostWorld::CHostWorld(CRootRegistry& registry, CHostRecorder& recorder,
                        const std::string& dataFolder)
+    : CHostWorld(registry, recorder, [&dataFolder] {
+        Source source;
+        source.folder = dataFolder.empty() ? DefaultDataFolder() : dataFolder;
+        source.data = LoadOrEmpty(source.folder, &source.error);
+        return source;
+      }()) {}
+
+CHostWorld::CHostWorld(CRootRegistry& registry, CHostRecorder& recorder,
+                       std::shared_ptr<const DataSet> data)
+    : CHostWorld(registry, recorder,
+                 data != nullptr ? Source{{}, std::move(data), {}}
+                                 : Source{{}, std::make_shared<const DataSet>(), "no data set"}) {}
+
+CHostWorld::CHostWorld(CRootRegistry& registry, CHostRecorder& recorder, Source source)
     : m_registry(registry),
-      m_folder(dataFolder.empty() ? DefaultDataFolder() : dataFolder),
-      m_data(LoadOrEmpty(m_folder, &m_error)),
+      m_folder(std::move(source.folder)),
+      m_error(std::move(source.error)),
+      m_data(std::move(source.data)),
       m_journal(recorder),
-      m_tables(m_data.tables),
+      m_tables(m_data->tables),
       m_resources(m_tables),
       m_records(m_tables),
-      m_items(m_journal, m_tables, m_cooldowns, m_data),
-      m_actors(m_journal, registry, m_items, m_cooldowns, m_data),
-      m_effects(m_journal, m_data),
+      m_items(m_journal, m_tables, m_cooldowns, *m_data),
+      m_actors(m_journal, registry, m_items, m_cooldowns, *m_data),
+      m_effects(m_journal, *m_data),
       m_entities(m_actors, m_effects),
       m_pk(m_actors),
-      m_behaviours(m_data),
-      m_templates(m_data),
+      m_behaviours(*m_data),
+      m_templates(*m_data),
       m_skills(m_journal),
       m_skillEngine(m_actors),
-      m_device(m_data.frameRate),
+      m_device(m_data->frameRate),
       m_sender(recorder, m_journal),
-      m_identity(m_data.identityA, m_data.identityB) {
+      m_identity(m_data->identityA, m_data->identityB) {
   SetUpActorGroup();
   RegisterServices();
   Populate();
@@ -121,10 +138,10 @@ void CHostWorld::RegisterServices() {
 
 void CHostWorld::Populate() {
   m_journal.SetMuted(true);
-  if (m_data.hero.id != 0) m_actors.MakeActor(m_data.hero, true);
-  for (const ActorDef& actor : m_data.actors) m_actors.MakeActor(actor, false);
-  for (const auto& [id, members] : m_data.groups) m_groups.SetGroup(id, members);
-  for (const ItemPlacement& item : m_data.items) {
+  if (m_data->hero.id != 0) m_actors.MakeActor(m_data->hero, true);
+  for (const ActorDef& actor : m_data->actors) m_actors.MakeActor(actor, false);
+  for (const auto& [id, members] : m_data->groups) m_groups.SetGroup(id, members);
+  for (const ItemPlacement& item : m_data->items) {
     std::string error;
     if (!m_items.Place(item, &error) && m_error.empty()) m_error = "world.items: " + error;
   }

@@ -46,6 +46,10 @@ class CHostWorld {
   // A data set that cannot be read leaves the services empty and says why
   // in LoadError().
   CHostWorld(CRootRegistry& registry, CHostRecorder& recorder, const std::string& dataFolder = {});
+  // Fills the services from a data set read before, which other worlds may
+  // share: a world never changes its data set, only what it made from it.
+  // Its DataFolder() is empty; a null data set leaves the services empty.
+  CHostWorld(CRootRegistry& registry, CHostRecorder& recorder, std::shared_ptr<const DataSet> data);
   ~CHostWorld();
   CHostWorld(const CHostWorld&) = delete;
   CHostWorld& operator=(const CHostWorld&) = delete;
@@ -57,7 +61,9 @@ class CHostWorld {
   // One frame: movements and casts go on.
   void Advance(int elapsedMs);
 
-  const DataSet& Data() const { return m_data; }
+  const DataSet& Data() const { return *m_data; }
+  // The data set, for another world to share.
+  const std::shared_ptr<const DataSet>& SharedData() const { return m_data; }
   CWorldJournal& Journal() { return m_journal; }
   CTableStore& Tables() { return m_tables; }
   CItemService& Items() { return m_items; }
@@ -74,6 +80,13 @@ class CHostWorld {
   CModuleGroup& ActorGroup() { return *m_actorGroup; }
 
  private:
+  struct Source {
+    std::string folder;
+    std::shared_ptr<const DataSet> data;  // never null
+    std::string error;
+  };
+  CHostWorld(CRootRegistry& registry, CHostRecorder& recorder, Source source);
+
   void SetUpActorGroup();
   void RegisterServices();
   void Populate();
@@ -82,7 +95,7 @@ class CHostWorld {
   int m_observer = 0;
   std::string m_folder;
   std::string m_error;
-  DataSet m_data;
+  std::shared_ptr<const DataSet> m_data;
   CWorldJournal m_journal;
   CCooldowns m_cooldowns;
   CTableStore m_tables;

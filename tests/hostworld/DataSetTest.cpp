@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "DataSet.h"
@@ -323,6 +324,59 @@ TEST(DataSetLoader, DataFilesCannotReachTheSystem) {
   host::world::DataSet set;
   std::string error;
   EXPECT_TRUE(host::world::LoadDataSet(data.Folder(), &set, &error)) << error;
+}
+
+// Many hosts may share one data set read once; each still plays in a world of
+// its own, and what one host changes reaches neither the data set nor the
+// next host made from it.
+TEST(SharedDataSet, EveryHostPlaysInItsOwnWorldFromTheSameData) {
+  auto data = std::make_shared<host::world::DataSet>();
+  std::string error;
+  ASSERT_TRUE(host::world::LoadDataSet(host::world::DefaultDataFolder(), data.get(), &error))
+      << error;
+  const std::size_t placed = data->items.size();
+  const auto run = [](host::CModuleHost& host, const std::string& chunk) {
+    lua_State* L = host.Lua().State();
+    if (luaL_loadstring(L, chunk.c_str()) != 0) return false;
+    return host.Lua().ProtectedCall(0, 0).ok;
+  };
+  const auto itemLogic = [](host::CModuleHost& host) {
+    return worldtest::Service<IItemLogic>(host, kServiceKeyItemLogic);
+  };
+  const auto kinds = [](host::CModuleHost& host) {
+    return worldtest::Service<IResourceMgr>(host, kServiceKeyResourceMgr)->GetTable(45);
+  };
+
+  host::CModuleHost first(data);
+  ASSERT_TRUE(first.World().Loaded()) << first.World().LoadError();
+  EXPECT_EQ(&first.World().Data(), data.get());  // shared, not copied
+  EXPECT_TRUE(first.World().DataFolder().empty());
+  host::InstallHostTable(first);
+  ASSERT_TRUE(run(first, "host.item{container = 1, cell = 0, remove = true}"));
+  ASSERT_TRUE(run(first, "host.row(45, 21100001, false)"));
+  ASSERT_EQ(itemLogic(first)->GetItem(1, 0), nullptr);
+  ASSERT_EQ(kinds(first)->GetRow(21100001, 4), nullptr);
+
+  host::CModuleHost second(data);
+  ASSERT_TRUE(second.World().Loaded()) << second.World().LoadError();
+  EXPECT_NE(itemLogic(second)->GetItem(1, 0), nullptr);
+  EXPECT_NE(kinds(second)->GetRow(21100001, 4), nullptr);
+  EXPECT_EQ(second.World().SharedData(), data);
+  EXPECT_EQ(data->items.size(), placed);
+  // The first host still sees only its own changes.
+  EXPECT_EQ(itemLogic(first)->GetItem(1, 0), nullptr);
+}
+
+TEST(SharedDataSet, AWorldGivenNoDataSetSaysSo) {
+  host::CEventDispatcher dispatcher;
+  host::CHostRecorder recorder;
+  host::CHostKernel kernel(recorder);
+  host::CRootRegistry registry(kernel, dispatcher, recorder);
+  host::world::CHostWorld world(registry, recorder, std::shared_ptr<const host::world::DataSet>());
+  EXPECT_FALSE(world.Loaded());
+  EXPECT_EQ(world.LoadError(), "no data set");
+  EXPECT_EQ(ServiceFromModule<IActorMgr>(registry.FindModule(kServiceKeyActorMgr))->GetHero(),
+            nullptr);
 }
 
 TEST(DataSetLoader, AHostWithoutItsDataSaysWhy) {
