@@ -548,8 +548,8 @@ void CPetStateTabUILogic::OnItemDraw(const CellDrawEvent* e) {
 // animated mask, one frame every 50 ms.
 void CPetStateTabUILogic::DrawEquipmentCell(const CellDrawEvent& e) {
   IItemManager* manager = m_pItemLogic != nullptr ? m_pItemLogic->GetItemManager() : nullptr;
-  const bool dragged = m_nDragKind == statetab::kEquipmentItemKind && m_bDragging != 0 &&
-                       m_nDragSlot != -1 && e.cell == m_nDragSlot;
+  const bool dragged = m_dragged.kind == statetab::kEquipmentItemKind && m_dragged.dragging &&
+                       m_dragged.slot != -1 && e.cell == m_dragged.slot;
   const bool empty = manager == nullptr || manager->GetItem(kCellsEquipment, 0, e.cell) == nullptr;
   if (dragged && empty && SelectedPet() != nullptr && m_pDragMaskImage != nullptr &&
       m_pDevice != nullptr) {

@@ -197,7 +197,7 @@ void CPetStateTabUILogic::OnPetWear(int bagIndex, PetRecord equipment) {
     }
   }
   // The answer to a drag out of the equipment cells has come.
-  m_bSuppressPetActive = 0;
+  m_dragSilence.WearResult();
   NotifyPetActive();
 }
 
