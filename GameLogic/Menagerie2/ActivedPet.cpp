@@ -20,7 +20,6 @@
 #include "ModuleWide.h"
 #include "PetResourceTables.h"
 #include "PetSystemGlobals.h"
-#include "PetSystemLogic.h"
 #include "Platform.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
@@ -314,9 +313,9 @@ void CActivedPet::ApplyEnterWorld(const PetEnterWorldMsg& message, IPet* pet, IA
   pet->SyncAttrsToActor();
 
   const int count = std::min<int>(message.count, kEnterWorldAttrRoom);
-  if (auto* system = dynamic_cast<CPetSystemLogic*>(m_pPetSystem)) {
+  if (m_pPetSystem != nullptr) {
     for (int i = 0; i < count; ++i)
-      system->SetActorAttribute(actor, message.entries[i].attrId, message.entries[i].value);
+      m_pPetSystem->SetActorAttribute(actor, message.entries[i].attrId, message.entries[i].value);
   }
   RegisterAutoSkills(pet);
 

@@ -11,7 +11,7 @@
 #include "IActivedPet.h"
 #include "IPetProtocolHandler.h"
 #include "ItemServices.h"
-#include "PetBarUILogic.h"
+#include "IPetBarUILogic.h"
 #include "PetItemUILogic.h"
 #include "PetItemUIShared.h"
 #include "ScriptEntry.h"
@@ -71,19 +71,12 @@ void CPetItemUILogic::ClearPendingItem() {
   m_questions.End({QuestionShape::kPlacePet, 0, 0, 0});
 }
 
-// The pet bar's class need not be linked into every library that holds this
-// module (a library may carry a stand-in of the pet bar), so the sanitizer's
-// check of its dynamic type, which needs that class's type data, is left out
-// of these two reads and writes of its field.
-#define MENAGERIE2_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-
-MENAGERIE2_NO_VPTR_CHECK int CPetItemUILogic::WashPointCell() {
-  const CPetBarUILogic* bar = CSingleton<CPetBarUILogic>::m_pSingleton;
-  return bar != nullptr ? bar->m_nWashPointCell : -1;
+int CPetItemUILogic::WashPointCell() const {
+  return m_pPetBar != nullptr ? m_pPetBar->GetWashPointCell() : -1;
 }
 
-MENAGERIE2_NO_VPTR_CHECK void CPetItemUILogic::SetWashPointCell(int cell) {
-  if (CPetBarUILogic* bar = CSingleton<CPetBarUILogic>::m_pSingleton) bar->m_nWashPointCell = cell;
+void CPetItemUILogic::SetWashPointCell(int cell) {
+  if (m_pPetBar != nullptr) m_pPetBar->SetWashPointCell(cell);
 }
 
 // ---------------------------------------------------------------------------

@@ -239,8 +239,9 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   void AskPlacePetInBar(const ItemCellEvent& place);
   void UseItemOnSummonedPet(IItem* item, const ItemCellEvent& place);
   void DropOntoWashPointGrid(const ItemMoveRecord& move);
-  static int WashPointCell();
-  static void SetWashPointCell(int cell);
+  // The pet bar's wash-point cell; -1 without the pet bar.
+  int WashPointCell() const;
+  void SetWashPointCell(int cell);
 
   // The skill-book grid (PetItemUISkillBook.cpp).
   void DropOntoSkillBookGrid(const ItemMoveRecord& move);

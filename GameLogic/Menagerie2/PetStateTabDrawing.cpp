@@ -30,7 +30,7 @@
 #include "PetResourceTables.h"
 #include "PetStateTabShared.h"
 #include "PetStateTabUILogic.h"
-#include "PetSystemLogic.h"
+#include "PetSystemAccess.h"
 #include "Platform.h"
 #include "RecordBytes.h"
 #include "ResourceServices.h"
@@ -293,7 +293,7 @@ int CPetStateTabUILogic::DrawCellCallback(const void* record, IUIControl*) {
 // Custom-drawn controls
 
 IPet* CPetStateTabUILogic::ViewedPet() {
-  CPetSystemLogic* system = CPetSystemLogic::m_pSingleton;
+  IPetSystem* system = LibraryPetSystem();
   return system != nullptr ? system->GetViewedPet() : nullptr;
 }
 
