@@ -20,7 +20,6 @@
 #include "ModuleWide.h"
 #include "PetResourceTables.h"
 #include "PetSystemGlobals.h"
-#include "PetSystemLogic.h"
 #include "Platform.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
@@ -314,18 +313,15 @@ void CActivedPet::ApplyEnterWorld(const PetEnterWorldMsg& message, IPet* pet, IA
   pet->SyncAttrsToActor();
 
   const int count = std::min<int>(message.count, kEnterWorldAttrRoom);
-  if (auto* system = dynamic_cast<CPetSystemLogic*>(m_pPetSystem)) {
+  if (m_pPetSystem != nullptr) {
     for (int i = 0; i < count; ++i)
-      system->SetActorAttribute(actor, message.entries[i].attrId, message.entries[i].value);
+      m_pPetSystem->SetActorAttribute(actor, message.entries[i].attrId, message.entries[i].value);
   }
   RegisterAutoSkills(pet);
 
   if (isNew) {
     SetAIMode(kPetAIDefensive);
-    m_eBehavior = kPetBehaviorFollow;
-    IPet* summoned = GetMainPet();
-    if (IPetStatus* status = summoned != nullptr ? summoned->GetStateObject() : nullptr)
-      status->SetBehaviourState(kPetBehaviorFollow);
+    SetPetState(kPetBehaviorFollow);
   } else if (IPetStatus* status = pet->GetStateObject()) {
     SetAIMode(status->GetAIMode());
   }
@@ -436,8 +432,8 @@ IActor* CActivedPet::MakeActorObject(IModuleRegistry* group, ActorTemplate* acto
 // ---------------------------------------------------------------------------
 // Actions and movement
 
-int CActivedPet::SetPetState(int state) {
-  const int old = m_eBehavior;
+int CActivedPet::SetPetState(PetBehaviorState state) {
+  const PetBehaviorState old = m_eBehavior;
   m_eBehavior = state;
   IPet* pet = GetMainPet();
   if (pet == nullptr) return 0;
@@ -449,6 +445,11 @@ int CActivedPet::SetPetState(int state) {
 }
 
 void CActivedPet::StopAction() {
+  StopActor();
+  SetTarget(0);
+}
+
+void CActivedPet::StopActor() {
   IActor* actor = PetActor();
   if (IActorStateMachine* states = actor != nullptr ? actor->GetStateMachine() : nullptr) {
     states->LeaveState(kActorStateFight);
@@ -462,7 +463,14 @@ void CActivedPet::StopAction() {
   if (actor != nullptr) {
     if (IActor* hero = Hero()) actor->FaceActor(hero);
   }
-  m_nTarget = 0;
+}
+
+void CActivedPet::SetTarget(std::int32_t actorId) { m_nTarget = actorId; }
+
+void CActivedPet::BeginTask(PetBehaviorState behaviour, PetCommand command) {
+  StopAction();
+  SetPetState(behaviour);
+  m_eCommand = command;
 }
 
 int CActivedPet::CastSkill(int skill, IActor* target) {
@@ -471,7 +479,7 @@ int CActivedPet::CastSkill(int skill, IActor* target) {
   // a selection that names nothing.
   if (target != nullptr && target == PetActor()) target = nullptr;
   if (target != nullptr) {
-    m_nTarget = target->GetID();
+    SetTarget(target->GetID());
     FaceTarget(target);
   }
   IActorStateMachine* states = GetPetStateMachine();
@@ -679,15 +687,22 @@ void CActivedPet::RunStep(int elapsedMs) {
 
   switch (m_eBehavior) {
     case kPetBehaviorFollow:
-      if (m_eAIMode == kPetAIPassive)
-        RunPassiveAI();
-      else if (m_eAIMode == kPetAIDefensive)
-        RunDefensiveAI();
-      else if (m_eAIMode == kPetAIActive)
-        RunActiveAI();
+      switch (m_eAIMode) {
+        case kPetAIPassive:
+          RunPassiveAI();
+          break;
+        case kPetAIDefensive:
+          RunDefensiveAI();
+          break;
+        case kPetAIActive:
+          RunActiveAI();
+          break;
+      }
       break;
     case kPetBehaviorAttack:
       RunAttackState(elapsedMs);
+      break;
+    case kPetBehaviorStay:  // commanded to stay: the AI does nothing
       break;
     case kPetBehaviorReturn:
       if (IsNearOwner() != 0) {
@@ -698,15 +713,11 @@ void CActivedPet::RunStep(int elapsedMs) {
     case kPetBehaviorApproach: {
       IActorStateMachine* states = GetPetStateMachine();
       if (states != nullptr && !states->IsInState(kActorStateApproach)) {
-        const int kept = m_nTarget;
-        StopAction();
+        StopActor();  // the target stays: the next Defensive step attacks it at once
         SetPetState(kPetBehaviorFollow);
-        m_nTarget = kept;  // the next Defensive step attacks it at once
       }
       break;
     }
-    default:
-      break;
   }
 }
 
@@ -784,26 +795,21 @@ void CActivedPet::RunDefensiveAI() {
     AttackAtOnce(target);
     return;
   }
-  m_nTarget = target->GetID();
+  SetTarget(target->GetID());
   SetPetState(kPetBehaviorApproach);
 }
 
-void CActivedPet::DropTarget() {
-  m_nTarget = 0;
-  StopAction();
-  SetPetState(kPetBehaviorFollow);
-  m_eCommand = kPetCommandNone;
-}
+void CActivedPet::DropTarget() { BeginTask(kPetBehaviorFollow, kPetCommandNone); }
 
 void CActivedPet::RunAttackState(int) {
   IActorStateMachine* states = GetPetStateMachine();
   if (m_pActorMgr == nullptr || states == nullptr) return;
   if (m_nTarget == 0) {
-    if (m_bUntargetedCast == 0) {
+    if (!m_bUntargetedCast) {
       DropTarget();
     } else if (states->GetState(kActorStateCast) == nullptr) {
       DropTarget();
-      m_bUntargetedCast = 0;
+      m_bUntargetedCast = false;
     }
     return;
   }
@@ -856,10 +862,8 @@ int CActivedPet::CommandAttack() {
     RequestRecallIfFar();
   }
   if (IsControlBlocked() != 0) return 1;
-  StopAction();
-  SetPetState(kPetBehaviorAttack);
+  BeginTask(kPetBehaviorAttack, kPetCommandAttack);
   AttackTarget(selectedActor);
-  m_eCommand = kPetCommandAttack;
   return 1;
 }
 
@@ -867,9 +871,7 @@ int CActivedPet::CommandStay() {
   if (GetMainPet() == nullptr) return 0;
   RequestRecallIfFar();
   if (IsControlBlocked() != 0) return 0;
-  StopAction();
-  SetPetState(kPetBehaviorStay);
-  m_eCommand = kPetCommandStay;
+  BeginTask(kPetBehaviorStay, kPetCommandStay);
   if (IActorStateMachine* states = GetPetStateMachine())
     states->EnterState(kActorStateIdle, 0, 0, 0, 0);
   return 1;
@@ -882,9 +884,7 @@ int CActivedPet::CommandFollow() {
   IActor* hero = Hero();
   RequestRecallIfFar();
   if (IsControlBlocked() != 0 || actor == nullptr || hero == nullptr) return 0;
-  StopAction();
-  SetPetState(kPetBehaviorReturn);
-  m_eCommand = kPetCommandFollow;
+  BeginTask(kPetBehaviorReturn, kPetCommandFollow);
   MoveToOwner();
   actor->FaceActor(hero);
   return 1;
@@ -909,8 +909,7 @@ int CActivedPet::CommandUseSkill(int skill) {
   const int selected = m_pActorMgr->GetSelectedTargetID();
   IActor* selectedActor = m_pActorMgr->FindActor(selected);
   int castTarget = 0;
-  // Set only when this call took a row without a target: its cast goes out
-  // without one. The flag itself stays for the attack step.
+  // This call took a row without a target: its cast goes out without one.
   bool untargeted = false;
   if (m_nTarget != 0) {
     castTarget = m_nTarget;
@@ -919,20 +918,19 @@ int CActivedPet::CommandUseSkill(int skill) {
       RequestRecallIfFar();
     }
   } else if (selected == 0) {
-    if (SkillNeedsTarget(skill) != 0) {
+    if (SkillNeedsTarget(skill) != 0)
       m_pRemindSystem->Remind(kReminderNothingToAttack, 0);
-    } else {
-      m_bUntargetedCast = 1;
+    else
       untargeted = true;
-    }
     RequestRecallIfFar();
   } else if (IsValidTarget(selectedActor) != 0) {
     castTarget = selected;
     RequestRecallIfFar();
   } else if (SkillNeedsTarget(skill) == 0) {
-    m_bUntargetedCast = 1;
     untargeted = true;
   }
+  // The flag outlives the call: the attack step ends it with the cast.
+  if (untargeted) m_bUntargetedCast = true;
   if (IsControlBlocked() != 0) return 0;
   IActorStateMachine* states = GetPetStateMachine();
   if (states != nullptr && !states->IsInState(kActorStateFight)) StopAction();
@@ -953,7 +951,7 @@ int CActivedPet::CastPetSkillNoTarget() {
 // ---------------------------------------------------------------------------
 // AI modes
 
-int CActivedPet::SetAIModeInternal(int mode) {
+int CActivedPet::SetAIModeInternal(PetAIMode mode) {
   m_eAIMode = mode;
   int took = 0;
   IPet* pet = GetMainPet();
@@ -967,7 +965,7 @@ int CActivedPet::SetAIModeInternal(int mode) {
 }
 
 // A refused change answers 0, so that no caller reports a mode that was not set.
-int CActivedPet::SetAIModeUnlessBlocked(int mode) {
+int CActivedPet::SetAIModeUnlessBlocked(PetAIMode mode) {
   return IsControlBlocked() != 0 ? 0 : SetAIModeInternal(mode);
 }
 

@@ -116,7 +116,7 @@ class CActivedPet : public TModuleHelper<IActivedPet>,
 
   // The behaviour fields, for inspection.
   int Target() const { return m_nTarget; }
-  int UntargetedCast() const { return m_bUntargetedCast; }
+  int UntargetedCast() const { return m_bUntargetedCast ? 1 : 0; }
   int Behaviour() const { return m_eBehavior; }
   int Command() const { return m_eCommand; }
 
@@ -135,7 +135,7 @@ class CActivedPet : public TModuleHelper<IActivedPet>,
   void RegisterAutoSkills(IPet* pet);
 
   // Actions.
-  int SetPetState(int state);
+  int SetPetState(PetBehaviorState state);
   void FaceTarget(IActor* actor);
   int IsControlBlocked();
   int IsMainPetAlive();
@@ -143,8 +143,8 @@ class CActivedPet : public TModuleHelper<IActivedPet>,
 
   // Commands and modes.
   int SkillNeedsTarget(int skill);
-  int SetAIModeInternal(int mode);
-  int SetAIModeUnlessBlocked(int mode);
+  int SetAIModeInternal(PetAIMode mode);
+  int SetAIModeUnlessBlocked(PetAIMode mode);
   int IsPetInState1();
 
   // The AI.
@@ -155,6 +155,17 @@ class CActivedPet : public TModuleHelper<IActivedPet>,
   void AttackAtOnce(IActor* target);
   void DropTarget();
   void RunStep(int elapsedMs);
+
+  // The transitions of the behaviour: each field below is written by one of
+  // them (the AI mode by SetAIModeInternal, the behaviour by SetPetState).
+  // What the actor does stops and it idles facing the hero; the target stays
+  // (StopAction is this and the target's end).
+  void StopActor();
+  // The actor the pet fights or approaches, 0 for none.
+  void SetTarget(std::int32_t actorId);
+  // A task of its own: the actor stops, the target ends, and the behaviour and
+  // the player's command become the given ones.
+  void BeginTask(PetBehaviorState behaviour, PetCommand command);
 
   IPKLogic* m_pPKLogic = nullptr;
   ISkillLogic* m_pSkillLogic = nullptr;
@@ -172,11 +183,13 @@ class CActivedPet : public TModuleHelper<IActivedPet>,
   IDevice* m_pDevice = nullptr;
   IEntityMgr* m_pEntityMgr = nullptr;
   std::int32_t m_nTarget = 0;
-  std::int32_t m_bUntargetedCast = 0;
+  // A cast without a target is under way: set by a commanded skill that
+  // needs none, ended by the attack step once the cast is over.
+  bool m_bUntargetedCast = false;
   std::map<std::int32_t, std::int32_t> m_skillSettings;
-  std::int32_t m_eAIMode = kPetAIPassive;
-  std::int32_t m_eBehavior = kPetBehaviorFollow;
-  std::int32_t m_eCommand = kPetCommandNone;
+  PetAIMode m_eAIMode = kPetAIPassive;
+  PetBehaviorState m_eBehavior = kPetBehaviorFollow;
+  PetCommand m_eCommand = kPetCommandNone;
   std::map<std::int32_t, std::int32_t> m_autoSkillFlags;
   IModule* m_pProtocolPublisher = nullptr;
 

@@ -36,4 +36,11 @@ class IPetBarUILogic : public IModule {
   virtual int PlacePetInFreeCell(const std::int32_t* place) = 0;
 
   virtual ~IPetBarUILogic() = default;
+
+  // Added after the destructor, so that every slot above keeps its place.
+  // The cell last clicked in the wash-point window's pet grid (control 55),
+  // -1 when none; the item use reads it for its request and resets it when a
+  // wash-point item is used anew.
+  virtual int GetWashPointCell() = 0;
+  virtual void SetWashPointCell(int cell) = 0;
 };

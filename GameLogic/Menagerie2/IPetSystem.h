@@ -47,4 +47,13 @@ class IPetSystem : public IModule {
   virtual AttrValueList* GetPetRecordAttrs(AttrValueList* out, const PetRecord* record) = 0;
 
   virtual ~IPetSystem() = default;
+
+  // Added after the destructor, so that every slot above keeps its place.
+  // IActorMgr::SetActorAttribute when the actor manager is known.
+  virtual void SetActorAttribute(IActor* actor, int attributeId, int value) = 0;
+  // The pet bag is about to release the pet's module for good (the pet left
+  // the bag, or another pet took its index): when it is the summoned pet,
+  // nothing is summoned any more and the summoned pet's bar empties, so that
+  // no later pet of that index reads as summoned.
+  virtual void OnPetLeavingBag(IPet* pet) = 0;
 };

@@ -13,7 +13,8 @@
 //    item-event subscription).
 //  - Cells, indices and script numbers come from outside: a bar cell outside
 //    0 to 4 selects, summons and takes out nothing.
-//  - The item-use logic reaches m_nWashPointCell through the singleton.
+//  - The item-use logic reads and resets the wash-point cell through the
+//    interface.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,8 @@ class CPetBarUILogic : public TModuleHelper<IPetBarUILogic>,
   int PlacePetAt(const ItemMoveRecord* move) override;
   int TakePetFromBar(const ItemMoveRecord* move) override;
   int PlacePetInFreeCell(const std::int32_t* place) override;
+  int GetWashPointCell() override { return m_nWashPointCell; }
+  void SetWashPointCell(int cell) override { m_nWashPointCell = cell; }
 
   // IItemEvent
   void OnItemClick(const ItemCellEvent* e) override;
@@ -102,11 +105,7 @@ class CPetBarUILogic : public TModuleHelper<IPetBarUILogic>,
   IImage* m_pRedMask = nullptr;
   std::int32_t m_nDragKind = 0;
   std::int32_t m_bPetDrag = 0;
-
- public:
   // The cell last clicked in control 55, -1 when none.
   std::int32_t m_nWashPointCell = -1;
-
- private:
   IModule* m_pItemPublisher = nullptr;
 };

@@ -9,9 +9,9 @@
 #include "Exports.h"
 #include "GameUI.h"
 #include "IActivedPet.h"
+#include "IPetBarUILogic.h"
 #include "IPetProtocolHandler.h"
 #include "ItemServices.h"
-#include "PetBarUILogic.h"
 #include "PetItemUILogic.h"
 #include "PetItemUIShared.h"
 #include "ScriptEntry.h"
@@ -49,18 +49,17 @@ std::optional<ItemCellEvent> PlaceOf(EventParam p2) {
 // The pending item
 
 IItemRecord* CPetItemUILogic::PendingRecord() const {
-  const ItemIdentity pending{m_pPendingRecord, m_nPendingTypeId};
-  return StillHolds(m_pendingPlace.container, m_pendingPlace.cell, pending) ? m_pPendingRecord
-                                                                            : nullptr;
+  const ItemIdentity pending{m_pending.record, m_pending.typeId};
+  return StillHolds(m_pending.place.container, m_pending.place.cell, pending) ? m_pending.record
+                                                                              : nullptr;
 }
 
 void CPetItemUILogic::SetPendingItem(PendingItemKind kind, IItem* item,
                                      const ItemCellEvent& place) {
-  m_pPendingRecord = item->GetRecord();
-  m_nPendingTypeId = item->GetTypeId();
-  m_pendingPlace = place;
-  m_nPendingKind = kind;
+  m_pending = PendingItem{kind, item->GetRecord(), item->GetTypeId(), place};
 }
+
+void CPetItemUILogic::ForgetPendingItem() { m_pending = PendingItem{}; }
 
 // The pet bar's question is about the pending pet item: it ends with it.
 void CPetItemUILogic::ClearPendingItem() {
@@ -68,26 +67,16 @@ void CPetItemUILogic::ClearPendingItem() {
     m_pDroppedPetItem->Release();
     m_pDroppedPetItem = nullptr;
   }
-  m_pPendingRecord = nullptr;
-  m_nPendingTypeId = 0;
-  m_pendingPlace = ItemCellEvent{};
-  m_nPendingKind = kPendingNone;
+  ForgetPendingItem();
   m_questions.End({QuestionShape::kPlacePet, 0, 0, 0});
 }
 
-// The pet bar's class need not be linked into every library that holds this
-// module (a library may carry a stand-in of the pet bar), so the sanitizer's
-// check of its dynamic type, which needs that class's type data, is left out
-// of these two reads and writes of its field.
-#define MENAGERIE2_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-
-MENAGERIE2_NO_VPTR_CHECK int CPetItemUILogic::WashPointCell() {
-  const CPetBarUILogic* bar = CSingleton<CPetBarUILogic>::m_pSingleton;
-  return bar != nullptr ? bar->m_nWashPointCell : -1;
+int CPetItemUILogic::WashPointCell() const {
+  return m_pPetBar != nullptr ? m_pPetBar->GetWashPointCell() : -1;
 }
 
-MENAGERIE2_NO_VPTR_CHECK void CPetItemUILogic::SetWashPointCell(int cell) {
-  if (CPetBarUILogic* bar = CSingleton<CPetBarUILogic>::m_pSingleton) bar->m_nWashPointCell = cell;
+void CPetItemUILogic::SetWashPointCell(int cell) {
+  if (m_pPetBar != nullptr) m_pPetBar->SetWashPointCell(cell);
 }
 
 // ---------------------------------------------------------------------------
@@ -171,9 +160,9 @@ void CPetItemUILogic::UseItemOnSummonedPet(IItem* item, const ItemCellEvent& pla
 // pending since, or the item gone from its cell, the OK sends nothing.
 int CPetItemUILogic::OnWashPointConfirmed(CKernelEvent* event) {
   if (event == nullptr || event->p1 != kWashPointDialog || event->p2 != kDialogButtonOk) return 0;
-  if (m_nPendingKind != kPendingWashPoint || PendingRecord() == nullptr) return 1;
+  if (m_pending.kind != kPendingWashPoint || PendingRecord() == nullptr) return 1;
   if (m_pProtocolHandler != nullptr && SelectedPet() != nullptr) {
-    m_pProtocolHandler->RequestUseItem(m_pendingPlace.container, m_pendingPlace.cell, 0,
+    m_pProtocolHandler->RequestUseItem(m_pending.place.container, m_pending.place.cell, 0,
                                        kLearnContainer, WashPointCell(), 0, 0);
     ClearPendingItem();
   }
@@ -182,7 +171,7 @@ int CPetItemUILogic::OnWashPointConfirmed(CKernelEvent* event) {
 
 void CPetItemUILogic::OnConfirmUseItem() {
   if (m_pProtocolHandler != nullptr && PendingRecord() != nullptr)
-    m_pProtocolHandler->RequestUseItem(m_pendingPlace.container, m_pendingPlace.cell, -1,
+    m_pProtocolHandler->RequestUseItem(m_pending.place.container, m_pending.place.cell, -1,
                                        m_dropMove.sourceContainer, m_dropMove.sourceCell, -1, 0);
 }
 
@@ -224,7 +213,7 @@ void CPetItemUILogic::DropOntoWashPointGrid(const ItemMoveRecord& move) {
 int CPetItemUILogic::LuaPetGetWashPointItemName(lua_State* L) {
   CPetItemUILogic* self = m_pSingleton;
   std::string name;
-  if (self != nullptr && self->m_nPendingKind == kPendingWashPoint) {
+  if (self != nullptr && self->m_pending.kind == kPendingWashPoint) {
     IItemRecord* record = self->PendingRecord();
     if (const ItemTypeRecord* type = record != nullptr ? TypeOf(record->GetItem()) : nullptr)
       name = TypeText(type->name);

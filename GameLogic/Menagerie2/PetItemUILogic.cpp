@@ -317,9 +317,9 @@ void CPetItemUILogic::AnswerBinding(int kind, int bagPosition, bool ok) {
 void CPetItemUILogic::AnswerPlacePet(bool ok) {
   const std::optional<AskedAbout> asked = m_questions.Answer({QuestionShape::kPlacePet, 0, 0, 0});
   if (!asked || !ok || m_pPetBar == nullptr) return;
-  if (m_nPendingKind != kPendingPetItem || PendingRecord() == nullptr) return;
-  const std::int32_t place[4] = {m_pendingPlace.container, m_pendingPlace.cell,
-                                 m_pendingPlace.control, m_pendingPlace.index};
+  if (m_pending.kind != kPendingPetItem || PendingRecord() == nullptr) return;
+  const std::int32_t place[4] = {m_pending.place.container, m_pending.place.cell,
+                                 m_pending.place.control, m_pending.place.index};
   m_pPetBar->PlacePetInFreeCell(place);
 }
 
@@ -370,7 +370,7 @@ int CPetItemUILogic::SelectedGrid(int which) const {
 // The interface and the two small script functions
 
 void CPetItemUILogic::GetPendingItemPlace(ItemCellEvent* out) {
-  if (out != nullptr) *out = m_pendingPlace;
+  if (out != nullptr) *out = m_pending.place;
 }
 
 int CPetItemUILogic::GetSelectedPetType() {

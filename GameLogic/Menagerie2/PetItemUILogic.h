@@ -76,13 +76,22 @@ enum PetUseKind : int {
   kUseLifePill = 10,
 };
 
-// What the pending item is (CPetItemUILogic::m_nPendingKind).
+// What the pending item is.
 enum PendingItemKind : int {
   kPendingNone = 0,
   kPendingPetItem = 1,          // a pet item waiting for the pet bar
   kPendingSkillBook = 2,        // the book whose copy lies on the skill-book grid
   kPendingWashPoint = 3,        // a wash-point item
   kPendingSummonedPetItem = 5,  // an item used on the summoned pet
+};
+
+// The item a use left for a later step: what it is, its record and type as
+// it lay in its cell, and that cell. Set and forgotten whole.
+struct PendingItem {
+  PendingItemKind kind = kPendingNone;
+  IItemRecord* record = nullptr;
+  int typeId = 0;
+  ItemCellEvent place{};
 };
 
 class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
@@ -179,7 +188,7 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   static int LuaClearLearnBook(lua_State* L);
 
   // For inspection.
-  int PendingKind() const { return m_nPendingKind; }
+  int PendingKind() const { return m_pending.kind; }
   const IItem* DroppedPetItem() const { return m_pDroppedPetItem; }
   std::size_t HandlerCount() const { return m_mapUseHandlers.size(); }
 
@@ -192,6 +201,7 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   const ItemTypeRecord* PendingBookType() const;
   void EndPendingBook();
   void SetPendingItem(PendingItemKind kind, IItem* item, const ItemCellEvent& place);
+  void ForgetPendingItem();
 
   // What the questions remember and check (PetItemUILogic.cpp).
   petitemui::ItemIdentity HeldItem(int container, int cell) const;
@@ -229,8 +239,9 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   void AskPlacePetInBar(const ItemCellEvent& place);
   void UseItemOnSummonedPet(IItem* item, const ItemCellEvent& place);
   void DropOntoWashPointGrid(const ItemMoveRecord& move);
-  static int WashPointCell();
-  static void SetWashPointCell(int cell);
+  // The pet bar's wash-point cell; -1 without the pet bar.
+  int WashPointCell() const;
+  void SetWashPointCell(int cell);
 
   // The skill-book grid (PetItemUISkillBook.cpp).
   void DropOntoSkillBookGrid(const ItemMoveRecord& move);
@@ -269,10 +280,7 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   IPetUseItemProtocolHandler* m_pProtocolHandler = nullptr;
   IItem* m_pDroppedPetItem = nullptr;  // owned
   ItemMoveRecord m_dropMove{};
-  std::int32_t m_nPendingKind = kPendingNone;
-  IItemRecord* m_pPendingRecord = nullptr;
-  int m_nPendingTypeId = 0;
-  ItemCellEvent m_pendingPlace{};
+  PendingItem m_pending;
   petitemui::OpenQuestions m_questions;
   // The bag book the skill-book grid's copy was made from.
   petitemui::ItemIdentity m_gridBook;

@@ -32,22 +32,19 @@ void PushText(lua_State* L, const std::string& text) {
 // The pending book
 
 const ItemTypeRecord* CPetItemUILogic::PendingBookType() const {
-  if (m_nPendingKind != kPendingSkillBook) return nullptr;
+  if (m_pending.kind != kPendingSkillBook) return nullptr;
   IItemRecord* record = PendingRecord();
   return record != nullptr ? TypeOf(record->GetItem()) : nullptr;
 }
 
 void CPetItemUILogic::EndPendingBook() {
-  if (m_nPendingKind != kPendingSkillBook) return;
-  m_pPendingRecord = nullptr;
-  m_nPendingTypeId = 0;
-  m_pendingPlace = ItemCellEvent{};
-  m_nPendingKind = kPendingNone;
+  if (m_pending.kind != kPendingSkillBook) return;
+  ForgetPendingItem();
 }
 
 bool CPetItemUILogic::GetPendingBookPlace(ItemCellEvent* out) {
-  if (m_nPendingKind != kPendingSkillBook || PendingRecord() == nullptr) return false;
-  if (out != nullptr) *out = m_pendingPlace;
+  if (m_pending.kind != kPendingSkillBook || PendingRecord() == nullptr) return false;
+  if (out != nullptr) *out = m_pending.place;
   return true;
 }
 
@@ -87,8 +84,8 @@ void CPetItemUILogic::DropOntoSkillBookGrid(const ItemMoveRecord& move) {
   // item, an item used on the summoned pet) stays the pending one, and its
   // questions keep their meaning; one whose item has left its cell holds
   // nothing any more.
-  const bool otherItemPending = m_nPendingKind != kPendingNone &&
-                                m_nPendingKind != kPendingSkillBook && PendingRecord() != nullptr;
+  const bool otherItemPending = m_pending.kind != kPendingNone &&
+                                m_pending.kind != kPendingSkillBook && PendingRecord() != nullptr;
   if (!otherItemPending)
     SetPendingItem(kPendingSkillBook, source, ItemCellEvent{kBagContainer, move.sourceCell, 0, 0});
 }

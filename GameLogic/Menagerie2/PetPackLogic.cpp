@@ -8,10 +8,10 @@
 #include "IActivedPet.h"
 #include "IPet.h"
 #include "IPetStateTabUILogic.h"
+#include "IPetSystem.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "PetSystemGlobals.h"
-#include "PetSystemLogic.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
 #include "SystemEvents.h"
@@ -108,7 +108,7 @@ int CPetPackLogic::OnStart(CKernelEvent*) {
   m_pStateTab = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
   m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
   m_pPetSystem =
-      dynamic_cast<CPetSystemLogic*>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
+      ServiceFromModule<IPetSystem>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
   if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
     publisher->AddListener(static_cast<IPetListPetListProtocolHandlerEvent*>(this), 0);
   return 0;

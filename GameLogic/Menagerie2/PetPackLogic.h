@@ -27,12 +27,12 @@
 #include "PetProtocolEvents.h"
 #include "kernel.h"
 
-class CPetSystemLogic;
 class IGameUI;
 class IItem;
 class IItemContainer;
 class IItemLogic;
 class IItemManager;
+class IPetSystem;
 class IRecordLoader;
 class IRemindSystem;
 
@@ -142,7 +142,7 @@ class CPetPackLogic : public TModuleHelper<IPetPackLogic>,
   IModule* m_pActivedPet = nullptr;         // "Menagerie2.ActivedPet"
   IModule* m_pStateTab = nullptr;           // "Menagerie2.PetStateTabUILogic"
   IModule* m_pProtocolPublisher = nullptr;  // "Menagerie2.PetProtocolHandlerEventPublisher"
-  CPetSystemLogic* m_pPetSystem = nullptr;  // "Menagerie2.PetSystemLogic"
+  IPetSystem* m_pPetSystem = nullptr;       // "Menagerie2.PetSystemLogic"
   CEventPublisherHelper<IPetSelectChangedEvent> m_selectListeners;
   std::map<int, IPet*> m_bag;
   IPet* m_pViewedPet = nullptr;

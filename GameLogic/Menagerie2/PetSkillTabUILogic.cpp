@@ -11,7 +11,7 @@
 #include "ModuleWide.h"
 #include "PetRecords.h"
 #include "PetResourceTables.h"
-#include "PetSystemLogic.h"
+#include "PetSystemAccess.h"
 #include "ScreenCoords.h"
 #include "SystemEvents.h"
 
@@ -267,7 +267,7 @@ void CPetSkillTabUILogic::OnDrawCell(const CellDrawEvent* e) {
                          0);
   }
   // Asked on every draw: the pet bag makes the viewed pet's module on first use.
-  CPetSystemLogic* system = CPetSystemLogic::m_pSingleton;
+  IPetSystem* system = LibraryPetSystem();
   IPet* viewed = system != nullptr ? system->GetViewedPet() : nullptr;
   if (viewed != nullptr && (e->container == kViewedSkillCells || e->container == kViewedBandCells))
     DrawViewedCell(*e, viewed);

@@ -157,53 +157,38 @@ void CPetStateTabUILogic::OnItemDragBegin(const ItemCellEvent* e) {
   IItemRecord* record = item != nullptr ? item->GetRecord() : nullptr;
   if (record != nullptr && item->GetKind() == kEquipmentItemKind) {
     const int slot = record->GetEquipSlot();
-    if (slot != -1) {
-      m_nDragSlot = slot;
-      m_nDragKind = kEquipmentItemKind;
-      m_bDragging = 1;
-    }
+    if (slot != -1) m_dragged = DraggedEquipment{slot, kEquipmentItemKind, true};
   }
   if (e->container != kPetEquipment) return;
   IPet* pet = SelectedPet();
   if (pet == nullptr) return;
   // The page shows the pet without the dragged item while the drag lasts.
-  pet->ApplyEquipBonus(m_nDragSlot, kEquipBonusDragBegin);
-  m_DragBonusPet = RefOf(pet);
+  pet->ApplyEquipBonus(m_dragged.slot, kEquipBonusDragBegin);
   NotifyPetActive();
-  m_bSuppressPetActive = 1;
+  m_dragSilence.BeginDrag(RefOf(pet));
 }
 
 // The bonus goes back to the pet the drag took it from, also when another
 // pet was selected meanwhile.
 void CPetStateTabUILogic::OnItemDragEnd(const ItemCellEvent* e) {
-  if (e != nullptr && e->container == kPetEquipment &&
-      (DraggingFromEquipment() || SelectedPet() != nullptr)) {
-    if (IPet* pet = PetOf(m_DragBonusPet)) pet->ApplyEquipBonus(m_nDragSlot, kEquipBonusDragEnd);
-    if (m_bUnequipSent != 0)
-      m_bUnequipSent = 0;  // the wear result ends the silence
-    else {
-      m_bSuppressPetActive = 0;
-      NotifyPetActive();
-    }
+  const bool onEquipment = e != nullptr && e->container == kPetEquipment &&
+                           (DraggingFromEquipment() || SelectedPet() != nullptr);
+  if (onEquipment) {
+    if (IPet* pet = PetOf(m_dragSilence.BonusPet()))
+      pet->ApplyEquipBonus(m_dragged.slot, kEquipBonusDragEnd);
   }
-  m_DragBonusPet = PetRef{};
-  m_bDragging = 0;
-  m_nDragSlot = -1;
-  m_nDragKind = -1;
+  if (m_dragSilence.EndDrag(onEquipment)) NotifyPetActive();
+  m_dragged = DraggedEquipment{};
 }
 
 // The bag lets its pets go at a stop, so no bonus is given back here.
 void CPetStateTabUILogic::EndDragAtStop() {
-  m_DragBonusPet = PetRef{};
-  m_bDragging = 0;
-  m_nDragSlot = -1;
-  m_nDragKind = -1;
-  m_bUnequipSent = 0;
-  m_bSuppressPetActive = 0;
+  m_dragged = DraggedEquipment{};
+  m_dragSilence = DragSilence{};
 }
 
 void CPetStateTabUILogic::PageChangedFor(IPet* pet) {
-  if (pet != nullptr && pet == SelectedPet() && !DraggingFromEquipment()) m_bSuppressPetActive = 0;
+  if (pet != nullptr && pet == SelectedPet()) m_dragSilence.PageChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -244,9 +229,9 @@ void CPetStateTabUILogic::DropForEquip(const ItemMoveRecord& move) {
 void CPetStateTabUILogic::DropForUnequip(const ItemMoveRecord& move) {
   if (!IsShownEquipmentCell(move.sourceCell)) return;
   // The item dragged is of the pet whose page the drag began on.
-  IPet* pet = DraggingFromEquipment() ? PetOf(m_DragBonusPet) : SelectedPet();
+  IPet* pet = DraggingFromEquipment() ? PetOf(m_dragSilence.BonusPet()) : SelectedPet();
   // Only a request that went out has a wear result to end the silence.
-  if (SendUnequipMove(move, pet) == 1) m_bUnequipSent = 1;
+  if (SendUnequipMove(move, pet) == 1) m_dragSilence.TakeOffSent();
 }
 
 // The host confirms the move its guard held back.

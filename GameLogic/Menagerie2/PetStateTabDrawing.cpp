@@ -30,7 +30,7 @@
 #include "PetResourceTables.h"
 #include "PetStateTabShared.h"
 #include "PetStateTabUILogic.h"
-#include "PetSystemLogic.h"
+#include "PetSystemAccess.h"
 #include "Platform.h"
 #include "RecordBytes.h"
 #include "ResourceServices.h"
@@ -293,7 +293,7 @@ int CPetStateTabUILogic::DrawCellCallback(const void* record, IUIControl*) {
 // Custom-drawn controls
 
 IPet* CPetStateTabUILogic::ViewedPet() {
-  CPetSystemLogic* system = CPetSystemLogic::m_pSingleton;
+  IPetSystem* system = LibraryPetSystem();
   return system != nullptr ? system->GetViewedPet() : nullptr;
 }
 
@@ -548,8 +548,8 @@ void CPetStateTabUILogic::OnItemDraw(const CellDrawEvent* e) {
 // animated mask, one frame every 50 ms.
 void CPetStateTabUILogic::DrawEquipmentCell(const CellDrawEvent& e) {
   IItemManager* manager = m_pItemLogic != nullptr ? m_pItemLogic->GetItemManager() : nullptr;
-  const bool dragged = m_nDragKind == statetab::kEquipmentItemKind && m_bDragging != 0 &&
-                       m_nDragSlot != -1 && e.cell == m_nDragSlot;
+  const bool dragged = m_dragged.kind == statetab::kEquipmentItemKind && m_dragged.dragging &&
+                       m_dragged.slot != -1 && e.cell == m_dragged.slot;
   const bool empty = manager == nullptr || manager->GetItem(kCellsEquipment, 0, e.cell) == nullptr;
   if (dragged && empty && SelectedPet() != nullptr && m_pDragMaskImage != nullptr &&
       m_pDevice != nullptr) {

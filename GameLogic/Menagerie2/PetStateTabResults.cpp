@@ -26,7 +26,7 @@
 #include "ModuleWide.h"
 #include "PetStateTabShared.h"
 #include "PetStateTabUILogic.h"
-#include "PetSystemLogic.h"
+#include "PetSystemAccess.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ void CPetStateTabUILogic::OnPetWear(int bagIndex, PetRecord equipment) {
     }
   }
   // The answer to a drag out of the equipment cells has come.
-  m_bSuppressPetActive = 0;
+  m_dragSilence.WearResult();
   NotifyPetActive();
 }
 
@@ -211,7 +211,7 @@ void CPetStateTabUILogic::OnAttrChanged(const PetAttrChangeMsg* message) {
   IActor* actor = pet != nullptr ? pet->GetActor() : nullptr;
   if (actor == nullptr) return;  // a pet out of the world takes no changes from here
 
-  CPetSystemLogic* system = CSingleton<CPetSystemLogic>::m_pSingleton;
+  IPetSystem* system = LibraryPetSystem();
   const int count = std::min<int>(message->count, static_cast<int>(kPetAttrChangeRoom));
   for (int i = 0; i < count; ++i) {
     const PetAttrEntry entry = message->entries[i];

@@ -275,7 +275,7 @@ int CPetStateTabUILogic::TakePointCheckAnswerIndex() {
 }
 
 void CPetStateTabUILogic::NotifyPetActive() {
-  if (m_pGameUI != nullptr && m_bSuppressPetActive == 0)
+  if (m_pGameUI != nullptr && !m_dragSilence.Silent())
     m_pGameUI->FireUIEvent(kUIEventPetActive, "");
 }
 

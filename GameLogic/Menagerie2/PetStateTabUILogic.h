@@ -170,10 +170,56 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   static PetRef RefOf(IPet* pet);
   // The pet still in the bag under the reference, or null.
   IPet* PetOf(const PetRef& ref) const;
-  // An equipment drag out of the shown cells has begun and not ended.
-  bool DraggingFromEquipment() const { return m_DragBonusPet.bagIndex != -1; }
-  // The page shows the pet again as it changed: the silence that waits for a
-  // take-off's wear result ends (not the one of a drag under way).
+
+  // The silence of UI event 76 around a drag out of the shown equipment
+  // cells: from the drag's start until its end on the equipment cells, or,
+  // when its take-off request went out meanwhile, until the server's wear
+  // result. The page showing the selected pet again as it changed also ends
+  // the silence that waits for that result, not the one of a drag under way.
+  class DragSilence {
+   public:
+    bool Silent() const { return m_silent; }
+    // A drag out of the shown cells has begun and not ended.
+    bool FromEquipment() const { return m_bonusPet.bagIndex != -1; }
+    // The pet whose bonus the drag took off, until the drag ends.
+    const PetRef& BonusPet() const { return m_bonusPet; }
+
+    void BeginDrag(const PetRef& bonusPet) {
+      m_bonusPet = bonusPet;
+      m_silent = true;
+    }
+    void TakeOffSent() { m_takeOffSent = true; }
+    // Every drag end; true when the silence ended with it.
+    bool EndDrag(bool onEquipment) {
+      bool ended = false;
+      if (onEquipment && m_takeOffSent) {
+        m_takeOffSent = false;  // the wear result ends the silence
+      } else if (onEquipment) {
+        m_silent = false;
+        ended = true;
+      }
+      m_bonusPet = PetRef{};
+      return ended;
+    }
+    void WearResult() { m_silent = false; }
+    void PageChanged() {
+      if (!FromEquipment()) m_silent = false;
+    }
+
+   private:
+    PetRef m_bonusPet;
+    bool m_silent = false;
+    bool m_takeOffSent = false;
+  };
+  // The equipment item a drag holds, for the drawing of its cell.
+  struct DraggedEquipment {
+    int slot = -1;
+    int kind = -1;
+    bool dragging = false;
+  };
+
+  bool DraggingFromEquipment() const { return m_dragSilence.FromEquipment(); }
+  // The page shows the pet again as it changed.
   void PageChangedFor(IPet* pet);
   // A stop ends the drag and its silence.
   void EndDragAtStop();
@@ -237,12 +283,9 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   ISelectedPet* m_pSelectedPet = nullptr;
   IPetProtocolHandler* m_pProtocolHandler = nullptr;
   IActivedPet* m_pActivedPet = nullptr;
-  std::int32_t m_bSuppressPetActive = 0;
-  std::int32_t m_bUnequipSent = 0;
+  DragSilence m_dragSilence;
   ItemMoveRecord m_PendingMove = {};
-  int m_nDragSlot = -1;
-  int m_nDragKind = -1;
-  std::int32_t m_bDragging = 0;
+  DraggedEquipment m_dragged;
   IImage* m_pDragMaskImage = nullptr;
   IModule* m_pProtocolPublisher = nullptr;
   IModule* m_pItemEventPublisher = nullptr;
@@ -256,7 +299,4 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   std::deque<PetRef> m_PointChecksAwaited;
   // The pet whose page the held equip move was dropped on.
   PetRef m_PendingMovePet;
-  // The pet whose bonus a drag out of the shown cells took off, until the
-  // drag ends.
-  PetRef m_DragBonusPet;
 };

@@ -12,6 +12,7 @@
 #include "ModuleWide.h"
 #include "PetAttrEngine.h"
 #include "PetRecords.h"
+#include "PetSystemAccess.h"
 #include "PetSystemGlobals.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
@@ -70,6 +71,8 @@ MENAGERIE2_FACTORY(CreatePetSystemLogic) {
 }
 
 CPetSystemLogic::CPetSystemLogic() : CSingleton<CPetSystemLogic>(this) {}
+
+IPetSystem* LibraryPetSystem() { return CSingleton<CPetSystemLogic>::m_pSingleton; }
 
 // The module-wide values point into the host that started this module: they
 // go with it, so that a later host in the same process starts from nothing.

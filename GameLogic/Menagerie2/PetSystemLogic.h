@@ -71,14 +71,9 @@ class CPetSystemLogic : public TModuleHelper<IPetSystem>,
   // IPetEnterWorldProtocolHandlerEvent
   void OnEnterWorld(const PetEnterWorldMsg* message) override;
 
-  // IActorMgr::SetActorAttribute when the actor manager is known.
-  void SetActorAttribute(IActor* actor, int attributeId, int value);
-
-  // The pet bag is about to release the pet's module for good (the pet left
-  // the bag, or another pet took its index): when it is the summoned pet,
-  // nothing is summoned any more and the summoned pet's bar empties, so that
-  // no later pet of that index reads as summoned.
-  void OnPetLeavingBag(IPet* pet);
+  // IPetSystem, after the destructor.
+  void SetActorAttribute(IActor* actor, int attributeId, int value) override;
+  void OnPetLeavingBag(IPet* pet) override;
 
   // The raw indices as the typed events left them (for inspection).
   int SelectedIndexField() const { return m_nSelectedIndex; }

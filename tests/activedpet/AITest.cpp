@@ -170,6 +170,27 @@ TEST_F(DefensivePet, ApproachesToItsRangeWithTheJitterThenAttacks) {
   EXPECT_THAT(lines, Contains(Cast(kWolfyBasic) + "ptr 0 0"));
 }
 
+// An approach that ends short of the range keeps its target: the next step
+// attacks it at once from where the pet stands, instead of approaching again.
+TEST_F(DefensivePet, AnApproachEndedShortOfTheRangeAttacksItsTargetAtOnce) {
+  Summon(1000, 1000);
+  Leave(kPetActor, 12);
+  HeroEngages(kCaveBat);  // 500 south
+  Frame(10);
+  ASSERT_THAT(Take(), Contains("item behaviour 10 0 0 4"));
+
+  Leave(kPetActor, 29);  // the approach ends, the pet still far from its range
+  for (int i = 0; i < 40 && Count(m_lines, "item behaviour 10 0 0 0") == 0; ++i) Frame(10);
+  Lines lines = Take();
+  ASSERT_THAT(lines, Contains("item behaviour 10 0 0 0"));
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("fire 2600 1503"))));
+
+  Frame(10);
+  lines = Take();
+  EXPECT_THAT(lines, Contains(Cast(kWolfyBasic) + "ptr 0 0"));
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("enter 19 2 "))));
+}
+
 TEST_F(DefensivePet, AttacksAtOnceWithinRangeAndReturnsDuringTheHearthstone) {
   Summon(1000, 1000);
   Leave(kPetActor, kActorStateEnterWorld);

@@ -1,6 +1,8 @@
 // Message 24 through the host's dispatch: the pet's actor made, re-keyed or
 // left alone, placed, named, given the message's attributes and its AI mode;
 // the leftover actor of a pet that is not summoned.
+#include <memory>
+
 #include "SummonedPetHost.h"
 
 namespace petai {
@@ -131,6 +133,66 @@ TEST_F(SummonedPetTest, ACountAboveTheRoomAppliesTheEntriesTheMessageHolds) {
     applied += Count(lines, "actor attr 5001 " + std::to_string(1000 + i) + " ");
   EXPECT_EQ(applied, static_cast<int>(kPetEnterWorldRoom));
   EXPECT_THAT(lines, Contains("uievent 76"));
+}
+
+// A pet system that is not the library's class, as another build may put
+// under the key: every operation passed on to the library's own.
+class CPetSystemPassOn final : public TModuleHelper<IPetSystem> {
+ public:
+  explicit CPetSystemPassOn(IPetSystem& real) : m_real(real) {}
+  IPet* GetPet(int index) override { return m_real.GetPet(index); }
+  IPet* GetSelectedPet() override { return m_real.GetSelectedPet(); }
+  IPet* GetSummonedPet() override { return m_real.GetSummonedPet(); }
+  ISelectedPet* GetSelectedPetModule() override { return m_real.GetSelectedPetModule(); }
+  IActivedPet* GetActivedPetModule() override { return m_real.GetActivedPetModule(); }
+  IActor* GetSelectedPetActor() override { return m_real.GetSelectedPetActor(); }
+  IActor* GetSummonedPetActor() override { return m_real.GetSummonedPetActor(); }
+  IActor* GetCurrentPetActor() override { return m_real.GetCurrentPetActor(); }
+  int GetSelectedIndex() override { return m_real.GetSelectedIndex(); }
+  int GetSummonedIndex() override { return m_real.GetSummonedIndex(); }
+  int GetUsableBagSlots() override { return m_real.GetUsableBagSlots(); }
+  IPet* GetViewedPet() override { return m_real.GetViewedPet(); }
+  int GetViewedPetActorID() override { return m_real.GetViewedPetActorID(); }
+  void SetViewedPetActor(int actorId) override { m_real.SetViewedPetActor(actorId); }
+  int ComputeAptitudeCaps(int out[4], const void* row) override {
+    return m_real.ComputeAptitudeCaps(out, row);
+  }
+  AttrValueList* GetPetRecordAttrs(AttrValueList* out, const PetRecord* record) override {
+    return m_real.GetPetRecordAttrs(out, record);
+  }
+  void SetActorAttribute(IActor* actor, int attributeId, int value) override {
+    m_real.SetActorAttribute(actor, attributeId, value);
+  }
+  void OnPetLeavingBag(IPet* pet) override { m_real.OnPetLeavingBag(pet); }
+  void Destroy() override {}  // the test owns it
+
+ private:
+  IPetSystem& m_real;
+};
+
+class AnotherPetSystem : public SummonedPetTest {
+ protected:
+  void BeforeStart() override {
+    IPetSystem* real = ServiceFromModule<IPetSystem>(Find("Menagerie2.PetSystemLogic"));
+    ASSERT_NE(real, nullptr);
+    m_passOn = std::make_unique<CPetSystemPassOn>(*real);
+    m_host.Registry().RegisterService("Menagerie2.PetSystemLogic", m_passOn.get());
+  }
+  void TearDown() override {
+    SummonedPetTest::TearDown();
+    m_host.ReleaseAll();  // while the modules may still call the pass-on
+  }
+  std::unique_ptr<CPetSystemPassOn> m_passOn;
+};
+
+// The summoned pet hands the message's attributes to whatever pet system the
+// key answers, through its interface.
+TEST_F(AnotherPetSystem, TheEnterWorldAttributesStillReachTheActor) {
+  Body body = EnterWorld(0, kPetActor, 1100, 1050, {{104, 900}, {-2, 7}});
+  Receive(kPetMsgEnterWorld, body);
+  const Lines lines = Take();
+  EXPECT_THAT(lines, Contains("actor attr 5001 104 900"));
+  EXPECT_THAT(lines, Contains("actor attr 5001 -2 7"));
 }
 
 // Without the pet-system module no pet counts as summoned, so an actor that

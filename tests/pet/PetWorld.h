@@ -484,6 +484,8 @@ class FakePetSystem final : public TModuleHelper<IPetSystem> {
   void SetViewedPetActor(int) override {}
   int ComputeAptitudeCaps(int*, const void*) override { return 0; }
   AttrValueList* GetPetRecordAttrs(AttrValueList* out, const PetRecord*) override { return out; }
+  void SetActorAttribute(IActor*, int, int) override {}
+  void OnPetLeavingBag(IPet*) override {}
   void Destroy() override {}  // the test owns it
 };
 

@@ -63,6 +63,8 @@ class CPetBarStandIn final : public TModuleHelper<IPetBarUILogic> {
     return 0;
   }
   int PlacePetInFreeCell(const std::int32_t*) override { return 0; }
+  int GetWashPointCell() override { return -1; }
+  void SetWashPointCell(int) override {}
 
  private:
   Log& m_log;

@@ -317,6 +317,24 @@ TEST_F(PetBarTest, AClickSelectsThePetOfTheCell) {
   }
 }
 
+// The item use takes the wash cell from the bar: the cell last clicked in the
+// wash-point grid goes out with the confirmed wash, and a new use of a
+// wash-point item forgets it.
+TEST_F(PetBarTest, TheWashCellGoesOutWithTheWashUntilTheNextWashItem) {
+  const std::string useScroll = "host.event(3300, 5, 0, host.pack('iiii', 1, 8, 0, 0))";
+  const std::string confirm = "host.event(3900, 2, 51001, 1)";
+  ASSERT_EQ(Run(useScroll), "");
+  Click(55, 1, 55, 1);
+  Take();
+  ASSERT_EQ(Run(confirm), "");
+  EXPECT_THAT(Take({"send"}), ElementsAre("send 8 02010800000000000521000101"));
+
+  Click(55, 2, 55, 2);
+  ASSERT_EQ(Run(useScroll), "");
+  ASSERT_EQ(Run(confirm), "");
+  EXPECT_THAT(Take({"send"}), ElementsAre("send 8 0201080000000000052100ff01"));
+}
+
 // ---- Summon and recall ---------------------------------------------------------------
 
 struct SummonRow {
