@@ -188,7 +188,7 @@ class AnotherPetSystem : public SummonedPetTest {
 // The summoned pet hands the message's attributes to whatever pet system the
 // key answers, through its interface.
 TEST_F(AnotherPetSystem, TheEnterWorldAttributesStillReachTheActor) {
-  Body body = EnterWorld(0, kPetActor, 1100, 1050, {{104, 900}, {-2, 7}});
+  Body body = EnterWorldMessage(0, kPetActor, 1100, 1050, {{104, 900}, {-2, 7}});
   Receive(kPetMsgEnterWorld, body);
   const Lines lines = Take();
   EXPECT_THAT(lines, Contains("actor attr 5001 104 900"));
