@@ -23,6 +23,8 @@
 #include "PetSystemLogic.h"
 #include "Platform.h"
 #include "ResourceServices.h"
+#include "ScriptArgs.h"
+#include "ScriptEntry.h"
 #include "SharedTables.h"
 #include "SkillServices.h"
 #include "SystemEvents.h"
@@ -140,6 +142,18 @@ struct CActivedPetScript {
   static int GetAIMode(lua_State* L);
 };
 
+namespace {
+
+// Registered in this order.
+const ScriptFunctionRow kScriptFunctions[] = {
+    {"lua_GetActivedPetInfo", &ScriptEntry<&CActivedPetScript::GetActivedPetInfo>},
+    {"lua_UpdateTargetBarPet", &ScriptEntry<&CActivedPetScript::UpdateTargetBarPet>},
+    {"lua_SetSelectMainPet", &ScriptEntry<&CActivedPetScript::SetSelectMainPet>},
+    {"lua_GetAcitvedPetAIMode", &ScriptEntry<&CActivedPetScript::GetAIMode>},
+};
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CActivedPet)
 ON_EVENT(kCategorySystem, kCodeStart, OnStart)
 ON_EVENT(kCategorySystem, kCodeStop, OnStop)
@@ -192,16 +206,7 @@ int CActivedPet::OnStart(CKernelEvent*) {
   if (m_pResourceMgr != nullptr) m_pSkillTable = m_pResourceMgr->GetTable(kSkillTableNumber);
   if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
     publisher->AddListener(static_cast<IPetEnterWorldProtocolHandlerEvent*>(this), 0);
-  if (m_pGameUI != nullptr) {
-    m_pGameUI->RegisterScriptFunction("lua_GetActivedPetInfo",
-                                      &CActivedPetScript::GetActivedPetInfo, GetID());
-    m_pGameUI->RegisterScriptFunction("lua_UpdateTargetBarPet",
-                                      &CActivedPetScript::UpdateTargetBarPet, GetID());
-    m_pGameUI->RegisterScriptFunction("lua_SetSelectMainPet", &CActivedPetScript::SetSelectMainPet,
-                                      GetID());
-    m_pGameUI->RegisterScriptFunction("lua_GetAcitvedPetAIMode", &CActivedPetScript::GetAIMode,
-                                      GetID());
-  }
+  if (m_pGameUI != nullptr) RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
   return 0;
 }
 
@@ -1065,12 +1070,10 @@ int CActivedPetScript::GetActivedPetInfo(lua_State* L) {
 int CActivedPetScript::UpdateTargetBarPet(lua_State* L) {
   CActivedPet* self = CActivedPet::m_pSingleton;
   if (self == nullptr || self->m_pActorMgr == nullptr) return 0;
-  const double number = std::trunc(static_cast<double>(lua_tonumber(L, 1)));
+  int actorId = 0;
   // NaN, infinities and numbers outside 32 bits name no actor.
-  if (!(number >= std::numeric_limits<std::int32_t>::min() &&
-        number <= std::numeric_limits<std::int32_t>::max()))
-    return 0;
-  if (IActor* actor = self->m_pActorMgr->FindActor(static_cast<int>(number)))
+  if (!ReadScriptInt32(L, 1, &actorId)) return 0;
+  if (IActor* actor = self->m_pActorMgr->FindActor(actorId))
     self->m_pActorMgr->SelectTarget(actor, 1, 1);
   return 0;
 }

@@ -76,11 +76,6 @@ bool HandlerSearchesItself(int kind) {
          kind == kUseSkillReset;
 }
 
-struct ScriptFunctionRow {
-  const char* name;
-  ScriptFunction function;
-};
-
 // Registered in this order.
 const ScriptFunctionRow kScriptFunctions[] = {
     {"lua_GetPetSkillBookInfo", &ScriptEntry<&CPetItemUILogic::LuaGetPetSkillBookInfo>},
@@ -166,8 +161,7 @@ int CPetItemUILogic::OnStart(CKernelEvent*) {
     protocol->AddListener(static_cast<IPetListPetOptionProtocolHandlerEvent*>(this), 0);
 
   if (m_pGameUI != nullptr) {
-    for (const ScriptFunctionRow& row : kScriptFunctions)
-      m_pGameUI->RegisterScriptFunction(row.name, row.function, GetID());
+    RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
     m_pGameUI->RegisterUICallback(kUICallbackDialogAnswer, &OnDialogResult, GetID(), 0, 0, 0, 0);
     m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, GetID(),
                                   kControlSkillBookGrid, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "PetResourceTables.h"
 #include "ResourceServices.h"
 #include "ScriptArgs.h"
+#include "ScriptEntry.h"
 #include "SystemEvents.h"
 
 namespace {
@@ -93,6 +94,16 @@ int ReadAttrSource(lua_State* L) {
 
 IActor* ActorOf(IPet* pet) { return pet != nullptr ? pet->GetActor() : nullptr; }
 
+// Registered in this order.
+const ScriptFunctionRow kScriptFunctions[] = {
+    {"lua_GetSelectedPetInfo", &ScriptEntry<&CSelectedPet::LuaGetSelectedPetInfo>},
+    {"lua_GetSelectedPetExAddPoint", &ScriptEntry<&CSelectedPet::LuaGetSelectedPetExAddPoint>},
+    {"lua_GetPetMessageBoxInfo", &ScriptEntry<&CSelectedPet::LuaGetPetMessageBoxInfo>},
+    {"lua_GetCheckPetInfo", &ScriptEntry<&CSelectedPet::LuaGetCheckPetInfo>},
+    {"lua_GetUpdateCheckPetInfo", &ScriptEntry<&CSelectedPet::LuaGetUpdateCheckPetInfo>},
+    {"lua_SetCheckPetIDAndName", &ScriptEntry<&CSelectedPet::LuaSetCheckPetIDAndName>},
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSelectedPet)
@@ -131,16 +142,7 @@ int CSelectedPet::OnStart(CKernelEvent*) {
       m_pScript == nullptr || m_pResourceMgr == nullptr || m_pProtocolHandler == nullptr)
     ReportCheckFailed(kernel, kCheckSource, kCheckLineStart);
 
-  if (m_pGameUI != nullptr) {
-    const int id = GetID();
-    m_pGameUI->RegisterScriptFunction("lua_GetSelectedPetInfo", &LuaGetSelectedPetInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_GetSelectedPetExAddPoint", &LuaGetSelectedPetExAddPoint,
-                                      id);
-    m_pGameUI->RegisterScriptFunction("lua_GetPetMessageBoxInfo", &LuaGetPetMessageBoxInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_GetCheckPetInfo", &LuaGetCheckPetInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_GetUpdateCheckPetInfo", &LuaGetUpdateCheckPetInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_SetCheckPetIDAndName", &LuaSetCheckPetIDAndName, id);
-  }
+  if (m_pGameUI != nullptr) RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
   if (m_pResourceMgr != nullptr) {
     m_pStrengthenTimes = m_pResourceMgr->GetTable(kTableStrengthenTimes);
     m_pFruitTimes = m_pResourceMgr->GetTable(kTableFruitTimes);
