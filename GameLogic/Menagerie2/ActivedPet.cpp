@@ -70,6 +70,29 @@ constexpr int kEnterWorldAttrRoom = static_cast<int>(kPetEnterWorldRoom);
 constexpr std::size_t kPetNameRoom = sizeof(PetDataBlock::name);
 constexpr int kAutoCastRoom = 3;
 
+// The number fields of the summoned pet's info table before its name, in
+// field order, with the pet's value; without a pet each is 0.
+struct PetInfoField {
+  const char* (*key)();
+  int (*value)(IPet* pet);
+};
+#define KEY_OF(name) [] { return TEXT(name); }
+const PetInfoField kPetInfoFields[] = {
+    {KEY_OF(ActivedPetInfoSummoned), [](IPet*) { return 1; }},
+    {KEY_OF(ActivedPetInfoLife),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePool104, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoLifeMax),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePoolMax104, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoMana),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePool105, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoManaMax),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePoolMax105, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoExp), [](IPet* pet) { return pet->GetExp(); }},
+    {KEY_OF(ActivedPetInfoExpNext), [](IPet* pet) { return pet->GetExpToNextLevel(); }},
+    {KEY_OF(ActivedPetInfoLevel), [](IPet* pet) { return pet->GetLevel(); }},
+};
+#undef KEY_OF
+
 // The countdown to the next AI step, for the whole process.
 std::int32_t g_aiCountdown = kAIStepFloorMs;
 
@@ -1045,23 +1068,13 @@ int CActivedPetScript::GetActivedPetInfo(lua_State* L) {
   const PetRecord* record = pet != nullptr ? pet->GetPetRecord() : nullptr;
   auto field = [&](const char* key, int value) { script->SetTableInt(L, key, value, -1); };
   if (record == nullptr) {
-    for (const char* key :
-         {TEXT(ActivedPetInfoSummoned), TEXT(ActivedPetInfoLife), TEXT(ActivedPetInfoLifeMax),
-          TEXT(ActivedPetInfoMana), TEXT(ActivedPetInfoManaMax), TEXT(ActivedPetInfoExp),
-          TEXT(ActivedPetInfoExpNext), TEXT(ActivedPetInfoLevel), TEXT(ActivedPetInfoActorId)})
-      field(key, 0);
+    for (const PetInfoField& info : kPetInfoFields) field(info.key(), 0);
+    field(TEXT(ActivedPetInfoActorId), 0);
     script->SetTableString(L, TEXT(ActivedPetInfoName), TEXT(ActivedPetInfoNoName), -1);
     return 1;
   }
   IActor* actor = pet->GetActor();
-  field(TEXT(ActivedPetInfoSummoned), 1);
-  field(TEXT(ActivedPetInfoLife), pet->GetAttrFrom(kAttrLivePool104, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoLifeMax), pet->GetAttrFrom(kAttrLivePoolMax104, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoMana), pet->GetAttrFrom(kAttrLivePool105, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoManaMax), pet->GetAttrFrom(kAttrLivePoolMax105, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoExp), pet->GetExp());
-  field(TEXT(ActivedPetInfoExpNext), pet->GetExpToNextLevel());
-  field(TEXT(ActivedPetInfoLevel), pet->GetLevel());
+  for (const PetInfoField& info : kPetInfoFields) field(info.key(), info.value(pet));
   script->SetTableString(L, TEXT(ActivedPetInfoName), RecordName(record).c_str(), -1);
   field(TEXT(ActivedPetInfoActorId), actor != nullptr ? actor->GetID() : 0);
   return 1;
