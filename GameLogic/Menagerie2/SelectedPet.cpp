@@ -78,6 +78,16 @@ class CTableWriter {
   lua_State* m_L;
 };
 
+// The free points, pools and further attributes of no pet, in field order:
+// all 0, then the tenths placeholder. The description and the live values
+// of no pet both end so.
+void WriteNoPetAttrs(CTableWriter& table) {
+  table.Int(TEXT(InfoKeyFreePoints), 0);
+  for (const AttrField& field : kPoolFields) table.Int(field.key(), 0);
+  for (const AttrField& field : kSecondaryFields) table.Int(field.key(), 0);
+  table.Text(TEXT(InfoKeyAttr15Tenths), TEXT(InfoTenthsPlaceholder));
+}
+
 // exp x 100 kept to its low 32 bits and read as signed, over the experience
 // to the next level; 0 when either is out of the formula's range.
 int ExperiencePercent(int exp, int toNextLevel) {
@@ -267,10 +277,7 @@ int CSelectedPet::PushPetInfo(lua_State* L, PetView view) {
     }
     for (const PrimaryField& field : kPrimaryFields) table.Int(field.key(), 0);
     for (const PrimaryField& field : kPrimaryFields) table.Int(field.aptitudeKey(), 0);
-    table.Int(TEXT(InfoKeyFreePoints), 0);
-    for (const AttrField& field : kPoolFields) table.Int(field.key(), 0);
-    for (const AttrField& field : kSecondaryFields) table.Int(field.key(), 0);
-    table.Text(TEXT(InfoKeyAttr15Tenths), TEXT(InfoTenthsPlaceholder));
+    WriteNoPetAttrs(table);
     table.Int(TEXT(InfoKeySnapshot), 0);
     table.Int(TEXT(InfoKeyBagSlots), bagSlots);
     table.Int(TEXT(InfoKeySealedCells), 0);
@@ -384,10 +391,7 @@ int CSelectedPet::PushLiveInfo(lua_State* L) {
 
   if (pet->GetKindRow() == nullptr || pet->GetStateObject() == nullptr) {
     table.Int(TEXT(InfoKeyPresent), 0);
-    table.Int(TEXT(InfoKeyFreePoints), 0);
-    for (const AttrField& field : kPoolFields) table.Int(field.key(), 0);
-    for (const AttrField& field : kSecondaryFields) table.Int(field.key(), 0);
-    table.Text(TEXT(InfoKeyAttr15Tenths), TEXT(InfoTenthsPlaceholder));
+    WriteNoPetAttrs(table);
     return 1;
   }
 
