@@ -22,6 +22,8 @@
 #include "PetSystemGlobals.h"
 #include "Platform.h"
 #include "ResourceServices.h"
+#include "ScriptArgs.h"
+#include "ScriptEntry.h"
 #include "SharedTables.h"
 #include "SkillServices.h"
 #include "SystemEvents.h"
@@ -66,6 +68,29 @@ constexpr int kSkillWithoutAssist = 37100201;
 constexpr int kEnterWorldAttrRoom = static_cast<int>(kPetEnterWorldRoom);
 constexpr std::size_t kPetNameRoom = sizeof(PetDataBlock::name);
 constexpr int kAutoCastRoom = 3;
+
+// The number fields of the summoned pet's info table before its name, in
+// field order, with the pet's value; without a pet each is 0.
+struct PetInfoField {
+  const char* (*key)();
+  int (*value)(IPet* pet);
+};
+#define KEY_OF(name) [] { return TEXT(name); }
+const PetInfoField kPetInfoFields[] = {
+    {KEY_OF(ActivedPetInfoSummoned), [](IPet*) { return 1; }},
+    {KEY_OF(ActivedPetInfoLife),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePool104, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoLifeMax),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePoolMax104, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoMana),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePool105, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoManaMax),
+     [](IPet* pet) { return pet->GetAttrFrom(kAttrLivePoolMax105, kPetAttrLoaded); }},
+    {KEY_OF(ActivedPetInfoExp), [](IPet* pet) { return pet->GetExp(); }},
+    {KEY_OF(ActivedPetInfoExpNext), [](IPet* pet) { return pet->GetExpToNextLevel(); }},
+    {KEY_OF(ActivedPetInfoLevel), [](IPet* pet) { return pet->GetLevel(); }},
+};
+#undef KEY_OF
 
 // The countdown to the next AI step, for the whole process.
 std::int32_t g_aiCountdown = kAIStepFloorMs;
@@ -139,6 +164,18 @@ struct CActivedPetScript {
   static int GetAIMode(lua_State* L);
 };
 
+namespace {
+
+// Registered in this order.
+const ScriptFunctionRow kScriptFunctions[] = {
+    {"lua_GetActivedPetInfo", &ScriptEntry<&CActivedPetScript::GetActivedPetInfo>},
+    {"lua_UpdateTargetBarPet", &ScriptEntry<&CActivedPetScript::UpdateTargetBarPet>},
+    {"lua_SetSelectMainPet", &ScriptEntry<&CActivedPetScript::SetSelectMainPet>},
+    {"lua_GetAcitvedPetAIMode", &ScriptEntry<&CActivedPetScript::GetAIMode>},
+};
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CActivedPet)
 ON_EVENT(kCategorySystem, kCodeStart, OnStart)
 ON_EVENT(kCategorySystem, kCodeStop, OnStop)
@@ -191,16 +228,7 @@ int CActivedPet::OnStart(CKernelEvent*) {
   if (m_pResourceMgr != nullptr) m_pSkillTable = m_pResourceMgr->GetTable(kSkillTableNumber);
   if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
     publisher->AddListener(static_cast<IPetEnterWorldProtocolHandlerEvent*>(this), 0);
-  if (m_pGameUI != nullptr) {
-    m_pGameUI->RegisterScriptFunction("lua_GetActivedPetInfo",
-                                      &CActivedPetScript::GetActivedPetInfo, GetID());
-    m_pGameUI->RegisterScriptFunction("lua_UpdateTargetBarPet",
-                                      &CActivedPetScript::UpdateTargetBarPet, GetID());
-    m_pGameUI->RegisterScriptFunction("lua_SetSelectMainPet", &CActivedPetScript::SetSelectMainPet,
-                                      GetID());
-    m_pGameUI->RegisterScriptFunction("lua_GetAcitvedPetAIMode", &CActivedPetScript::GetAIMode,
-                                      GetID());
-  }
+  if (m_pGameUI != nullptr) RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
   return 0;
 }
 
@@ -1038,23 +1066,13 @@ int CActivedPetScript::GetActivedPetInfo(lua_State* L) {
   const PetRecord* record = pet != nullptr ? pet->GetPetRecord() : nullptr;
   auto field = [&](const char* key, int value) { script->SetTableInt(L, key, value, -1); };
   if (record == nullptr) {
-    for (const char* key :
-         {TEXT(ActivedPetInfoSummoned), TEXT(ActivedPetInfoLife), TEXT(ActivedPetInfoLifeMax),
-          TEXT(ActivedPetInfoMana), TEXT(ActivedPetInfoManaMax), TEXT(ActivedPetInfoExp),
-          TEXT(ActivedPetInfoExpNext), TEXT(ActivedPetInfoLevel), TEXT(ActivedPetInfoActorId)})
-      field(key, 0);
+    for (const PetInfoField& info : kPetInfoFields) field(info.key(), 0);
+    field(TEXT(ActivedPetInfoActorId), 0);
     script->SetTableString(L, TEXT(ActivedPetInfoName), TEXT(ActivedPetInfoNoName), -1);
     return 1;
   }
   IActor* actor = pet->GetActor();
-  field(TEXT(ActivedPetInfoSummoned), 1);
-  field(TEXT(ActivedPetInfoLife), pet->GetAttrFrom(kAttrLivePool104, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoLifeMax), pet->GetAttrFrom(kAttrLivePoolMax104, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoMana), pet->GetAttrFrom(kAttrLivePool105, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoManaMax), pet->GetAttrFrom(kAttrLivePoolMax105, kPetAttrLoaded));
-  field(TEXT(ActivedPetInfoExp), pet->GetExp());
-  field(TEXT(ActivedPetInfoExpNext), pet->GetExpToNextLevel());
-  field(TEXT(ActivedPetInfoLevel), pet->GetLevel());
+  for (const PetInfoField& info : kPetInfoFields) field(info.key(), info.value(pet));
   script->SetTableString(L, TEXT(ActivedPetInfoName), RecordName(record).c_str(), -1);
   field(TEXT(ActivedPetInfoActorId), actor != nullptr ? actor->GetID() : 0);
   return 1;
@@ -1063,12 +1081,10 @@ int CActivedPetScript::GetActivedPetInfo(lua_State* L) {
 int CActivedPetScript::UpdateTargetBarPet(lua_State* L) {
   CActivedPet* self = CActivedPet::m_pSingleton;
   if (self == nullptr || self->m_pActorMgr == nullptr) return 0;
-  const double number = std::trunc(static_cast<double>(lua_tonumber(L, 1)));
+  int actorId = 0;
   // NaN, infinities and numbers outside 32 bits name no actor.
-  if (!(number >= std::numeric_limits<std::int32_t>::min() &&
-        number <= std::numeric_limits<std::int32_t>::max()))
-    return 0;
-  if (IActor* actor = self->m_pActorMgr->FindActor(static_cast<int>(number)))
+  if (!ReadScriptInt32(L, 1, &actorId)) return 0;
+  if (IActor* actor = self->m_pActorMgr->FindActor(actorId))
     self->m_pActorMgr->SelectTarget(actor, 1, 1);
   return 0;
 }

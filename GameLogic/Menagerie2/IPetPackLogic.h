@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "HostService.h"
+#include "ItemServices.h"
 #include "Module.h"
 #include "PetRecords.h"
 #include "TypedEvent.h"
@@ -43,6 +45,13 @@ inline constexpr bool IsPetBagIndex(int index) { return index >= 0 && index < kP
 enum PetContainerKind : int {
   kPetKindOwn = 0,
   kPetKindViewed = 1,
+};
+
+// UpdatePetSkillGrid's showChanges: whether the learned and replaced skills
+// are shown as reminders.
+enum PetSkillChanges : int {
+  kSkillChangesSilent = 0,
+  kSkillChangesShown = 1,
 };
 
 #pragma pack(push, 1)
@@ -87,6 +96,25 @@ static_assert(offsetof(PetSnapshotEntry, petState) == 199 &&
               "PetSnapshotEntry layout");
 static_assert(offsetof(PetSnapshotBlock, count) == 1 && offsetof(PetSnapshotBlock, entries) == 2,
               "PetSnapshotBlock layout");
+
+// The record that one skill, band or bar cell holds (for SetCellRecord): all
+// zero but for the cell, the skill id as type id and a presence of 1 for a
+// real skill.
+inline PetRecord SkillCellRecord(int cell, std::int32_t skillId) {
+  PetRecord record{};
+  record.bagIndex = static_cast<std::int8_t>(cell);
+  record.typeId = skillId;
+  record.presence = skillId > 0 ? 1 : 0;
+  return record;
+}
+
+// Writes a record into the item that carries it: the item's extra data, and
+// the record's pet id as the item's GUID.
+inline void WriteRecordInto(IItem& item, const PetRecord& record) {
+  item.SetExtraData(&record, kItemExtraDataSize);
+  const IdHalves id = SplitId64(record.petId);
+  item.SetGUID(id.low, id.high);
+}
 
 class IPetPackLogic : public IModule {
  public:

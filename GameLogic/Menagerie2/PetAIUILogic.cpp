@@ -12,6 +12,7 @@
 #include "PetResourceTables.h"
 #include "ScreenCoords.h"
 #include "ScriptArgs.h"
+#include "ScriptEntry.h"
 #include "SystemEvents.h"
 
 namespace {
@@ -37,6 +38,10 @@ constexpr int kMarkerLoop = 1;
 constexpr int kMarkerRaise = 19;
 
 int SkillIdOf(IItemRecord* record) { return record->GetSkillID(record->GetSkillKey()); }
+
+const ScriptFunctionRow kScriptFunctions[] = {
+    {"lua_PetSystem_ClickSkillItem", &ScriptEntry<&CPetAIUILogic::LuaClickSkillItem>},
+};
 
 }  // namespace
 
@@ -75,8 +80,7 @@ int CPetAIUILogic::OnStart(CKernelEvent*) {
     buttons->AddListener(static_cast<IPetAIUIEvent*>(this), 0);
 
   if (m_pGameUI != nullptr) {
-    m_pGameUI->RegisterScriptFunction("lua_PetSystem_ClickSkillItem",
-                                      &CPetAIUILogic::LuaClickSkillItem, GetID());
+    RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
     for (const int control : kSkillBarControls)
       m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &CPetAIUILogic::DrawCellCallback, GetID(),
                                     control, 0, 0, 0);

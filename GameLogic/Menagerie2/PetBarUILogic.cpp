@@ -14,6 +14,7 @@
 #include "ModuleWide.h"
 #include "ScreenCoords.h"
 #include "ScriptArgs.h"
+#include "ScriptEntry.h"
 #include "SystemEvents.h"
 
 namespace {
@@ -79,6 +80,10 @@ bool IsWorn(IItem* item) {
   return static_cast<const std::int8_t*>(extra)[kRecordPresence] > 0;
 }
 
+const ScriptFunctionRow kScriptFunctions[] = {
+    {"lua_DoLoadPet", &ScriptEntry<&CPetBarUILogic::LuaDoLoadPet>},
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPetBarUILogic)
@@ -138,7 +143,7 @@ int CPetBarUILogic::OnStart(CKernelEvent*) {
   }
 
   if (m_pGameUI != nullptr) {
-    m_pGameUI->RegisterScriptFunction("lua_DoLoadPet", &CPetBarUILogic::LuaDoLoadPet, GetID());
+    RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
     for (const int control : {kBarContainer, kBarSecondView, kWashPointGrid})
       m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &CPetBarUILogic::DrawCellCallback, GetID(),
                                     control, 0, 0, 0);

@@ -258,7 +258,7 @@ int CPetItemUILogic::UseSkillUnsealItem(IPet* pet, int kind, int confirm, int ba
     return 0;
   }
   if (confirm == 1) {
-    SendUse(pet, bagPosition, m_pSkillTab->GetSelectedGrid(1));
+    SendUse(pet, bagPosition, GridChosenFor(kUseSkillUnseal));
     return 1;
   }
   const auto text = FormatText(kSkillUnsealQuestion, DisplayName(pet).c_str(), DisplayLevel(pet));
@@ -274,7 +274,7 @@ int CPetItemUILogic::UseSkillResetItem(IPet* pet, int kind, int confirm, int bag
     return 0;
   }
   if (confirm == 1) {
-    SendUse(pet, bagPosition, m_pSkillTab->GetSelectedGrid(2));
+    SendUse(pet, bagPosition, GridChosenFor(kUseSkillReset));
     return 1;
   }
   const auto text = FormatText(kSkillResetQuestion, DisplayName(pet).c_str(), DisplayLevel(pet));
@@ -297,7 +297,7 @@ int CPetItemUILogic::UseSkillBook(IPet* pet, int kind, int confirm, int) {
   if (confirm == 1) {
     m_pProtocolHandler->RequestUseItem(book->sourceContainer, book->sourceCell, -1,
                                        kPetBagContainer, pet->GetBagIndex(), -1,
-                                       m_pSkillTab->GetSelectedGrid(3));
+                                       GridChosenFor(kUseSkillBook));
     return 1;
   }
   const auto text = FormatText(TEXT(ItemSkillBookQuestion), DisplayName(pet).c_str(),

@@ -76,11 +76,6 @@ bool HandlerSearchesItself(int kind) {
          kind == kUseSkillReset;
 }
 
-struct ScriptFunctionRow {
-  const char* name;
-  ScriptFunction function;
-};
-
 // Registered in this order.
 const ScriptFunctionRow kScriptFunctions[] = {
     {"lua_GetPetSkillBookInfo", &ScriptEntry<&CPetItemUILogic::LuaGetPetSkillBookInfo>},
@@ -166,8 +161,7 @@ int CPetItemUILogic::OnStart(CKernelEvent*) {
     protocol->AddListener(static_cast<IPetListPetOptionProtocolHandlerEvent*>(this), 0);
 
   if (m_pGameUI != nullptr) {
-    for (const ScriptFunctionRow& row : kScriptFunctions)
-      m_pGameUI->RegisterScriptFunction(row.name, row.function, GetID());
+    RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
     m_pGameUI->RegisterUICallback(kUICallbackDialogAnswer, &OnDialogResult, GetID(), 0, 0, 0, 0);
     m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, GetID(),
                                   kControlSkillBookGrid, 0, 0, 0);
@@ -327,10 +321,7 @@ void CPetItemUILogic::AnswerItemQuestion(int kind, int container, int cell, bool
   const std::optional<AskedAbout> asked =
       m_questions.Answer({QuestionShape::kItem, kind, container, cell});
   if (!asked || !ok) return;
-  const int extra = kind == kUseSkillUnseal  ? SelectedGrid(1)
-                    : kind == kUseSkillReset ? SelectedGrid(2)
-                    : kind == kUseSkillBook  ? SelectedGrid(3)
-                                             : 0;
+  const int extra = GridChosenFor(kind);
   const bool asks = (kind >= kUseWashPotion && kind <= kUseStrengthenStone) ||
                     (kind >= kUseSkillUnseal && kind <= kUseSkillBook);
   IPet* pet = SelectedPetIfAsked(asked->pet);
@@ -364,6 +355,22 @@ IPet* CPetItemUILogic::SelectedPetIfAsked(const PetIdentity& asked) const {
 
 int CPetItemUILogic::SelectedGrid(int which) const {
   return m_pSkillTab != nullptr ? m_pSkillTab->GetSelectedGrid(which) : 0;
+}
+
+// The skill tab's chosen cell that a use of the kind sends: the unseal item
+// takes section 1's, the reset item section 2's, the skill book section 3's;
+// any other kind sends 0.
+int CPetItemUILogic::GridChosenFor(int kind) const {
+  switch (kind) {
+    case kUseSkillUnseal:
+      return SelectedGrid(1);
+    case kUseSkillReset:
+      return SelectedGrid(2);
+    case kUseSkillBook:
+      return SelectedGrid(3);
+    default:
+      return 0;
+  }
 }
 
 // ---------------------------------------------------------------------------

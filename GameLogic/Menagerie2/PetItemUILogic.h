@@ -234,6 +234,7 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   std::string LifeEssenceRateText(float rate) const;
   bool IsAffordable(std::int32_t cost) const;
   int SelectedGrid(int which) const;
+  int GridChosenFor(int kind) const;
 
   // Bag items and the wash point (PetItemUIBagItems.cpp).
   void AskPlacePetInBar(const ItemCellEvent& place);

@@ -80,7 +80,7 @@ void CPetItemUILogic::ShowFailure(int code) {
 // The bag's pet at the index the record names: a result is written to that
 // pet only, whichever pet the window shows meanwhile.
 IPet* CPetItemUILogic::PetNamedBy(const PetRecord& record) const {
-  return m_pPetPack != nullptr ? m_pPetPack->GetPet(record.bagIndex, 0) : nullptr;
+  return m_pPetPack != nullptr ? m_pPetPack->GetPet(record.bagIndex, kPetKindOwn) : nullptr;
 }
 
 // Reloads the pet the record names from its record. Full pools take the new
@@ -98,7 +98,8 @@ void CPetItemUILogic::ReloadNamedPet(const PetRecord& record, bool fullPools) {
   pet->SetAttr(kAttrLivePool105, fullPools ? max105 : std::min(pool105, max105));
   if (fullPools && m_pPetPack != nullptr) {
     if (const PetRecord* stored = pet->GetPetRecord())
-      m_pPetPack->UpdatePetSkillGrid(pet->GetBagIndex(), stored->data.skillGrid, 0, 0);
+      m_pPetPack->UpdatePetSkillGrid(pet->GetBagIndex(), stored->data.skillGrid,
+                                     kSkillChangesSilent, kPetKindOwn);
   }
   FireUIEvent76();
 }
@@ -182,7 +183,8 @@ void CPetItemUILogic::OnOption18Ok(PetRecord record) {
   }
   IPet* pet = PetNamedBy(record);
   if (pet != nullptr && pet->GetPetRecord() != nullptr)
-    m_pPetPack->UpdatePetSkillGrid(pet->GetBagIndex(), record.data.skillGrid, 1, 0);
+    m_pPetPack->UpdatePetSkillGrid(pet->GetBagIndex(), record.data.skillGrid, kSkillChangesShown,
+                                   kPetKindOwn);
 }
 
 void CPetItemUILogic::OnOption19Ok(PetRecord record) {
@@ -227,7 +229,7 @@ void CPetItemUILogic::OnOption16Failed(int result) {
 
 void CPetItemUILogic::OnPetLifeChanged(PetLifeUpdate update) {
   if (m_pPetPack == nullptr) return;
-  IPet* pet = m_pPetPack->GetPet(update.bagIndex, 0);
+  IPet* pet = m_pPetPack->GetPet(update.bagIndex, kPetKindOwn);
   PetRecord* record = pet != nullptr ? pet->GetPetRecord() : nullptr;
   if (record == nullptr) return;
   record->data.life = update.life;
@@ -245,7 +247,7 @@ void CPetItemUILogic::OnAttrPointCheckResult(int resultCode) {
   if (stateTab == nullptr) return;
   const int checkedIndex = stateTab->TakePointCheckAnswerIndex();
   if (m_pRemindSystem == nullptr || m_pGameUI == nullptr || m_pPetPack == nullptr) return;
-  IPet* pet = m_pPetPack->GetPet(checkedIndex, 0);
+  IPet* pet = m_pPetPack->GetPet(checkedIndex, kPetKindOwn);
   if (pet == nullptr) return;
   const char* format = resultCode == kCodePointCheckClean   ? kPointCheckClean
                        : resultCode == kCodePointCheckFixed ? kPointCheckFixed

@@ -50,16 +50,6 @@ bool IsWritableRecord(const PetRecord& record) {
   return record.bagIndex >= 0 && record.presence >= 0 && record.typeId >= 0;
 }
 
-// The record that one skill, band or bar cell holds: all zero but for the
-// cell, the skill id as type id and a presence of 1 for a real skill.
-PetRecord SkillCellRecord(int cell, std::int32_t skillId) {
-  PetRecord record{};
-  record.bagIndex = static_cast<std::int8_t>(cell);
-  record.typeId = skillId;
-  record.presence = skillId > 0 ? 1 : 0;
-  return record;
-}
-
 std::int32_t ReadRowInt32(const void* row, std::size_t offset) {
   std::int32_t value;
   std::memcpy(&value, static_cast<const std::uint8_t*>(row) + offset, sizeof value);
@@ -247,7 +237,7 @@ void CPetPackLogic::OnPetListed(PetRecord record) {
     m_bag[index] = pet;
     SelectPet(pet);
   }
-  UpdatePetSkillGrid(index, record.data.skillGrid, 0, kPetKindOwn);
+  UpdatePetSkillGrid(index, record.data.skillGrid, kSkillChangesSilent, kPetKindOwn);
   FireWindowEvent(kPetKindOwn);
 }
 
@@ -265,7 +255,7 @@ void CPetPackLogic::OnPetRemoved(PetRecord record) {
   if (IItemContainer* bag = ContainerRow(PetContainerOf(kPetKindOwn, kPetColumnBag), 0))
     bag->RemoveItem(index);
   SelectPet(FirstPet());
-  UpdatePetSkillGrid(index, SkillGridBlock{}, 0, kPetKindOwn);
+  UpdatePetSkillGrid(index, SkillGridBlock{}, kSkillChangesSilent, kPetKindOwn);
   FireWindowEvent(kPetKindOwn);
 }
 
@@ -286,9 +276,7 @@ IItem* CPetPackLogic::PutRecordItem(IItemContainer* container, int cell, int ite
   IItem* item = m_pItemLogic->CreateItem(itemKind, record.typeId);
   if (item == nullptr) return nullptr;
   container->PutItem(cell, item, count);
-  item->SetExtraData(&record, kItemExtraDataSize);
-  const IdHalves id = SplitId64(record.petId);
-  item->SetGUID(id.low, id.high);
+  WriteRecordInto(*item, record);
   return item;
 }
 
@@ -352,9 +340,7 @@ int CPetPackLogic::SetCellRecord(PetRecord record, int container, int row) {
   }
   IItem* held = cells->GetItemAt(cell);
   if (held != nullptr && held->GetTypeId() == record.typeId) {
-    const IdHalves id = SplitId64(record.petId);
-    held->SetExtraData(&record, kItemExtraDataSize);
-    held->SetGUID(id.low, id.high);
+    WriteRecordInto(*held, record);
     return 1;
   }
   // An item of another type is replaced, not re-labelled: the cell's type is
@@ -435,9 +421,7 @@ int CPetPackLogic::UpdatePetSkillGrid(int index, SkillGridBlock grid, int showCh
     PetRecord record;
     std::memcpy(&record, extra, sizeof record);
     record.data.skillGrid = grid;
-    petItem->SetExtraData(&record, kItemExtraDataSize);
-    const IdHalves id = SplitId64(record.petId);
-    petItem->SetGUID(id.low, id.high);
+    WriteRecordInto(*petItem, record);
     stored = 1;
   }
 
@@ -546,7 +530,7 @@ int CPetPackLogic::LoadPetsFromItems(const PetSnapshotBlock* block) {
       }
     }
 
-    UpdatePetSkillGrid(index, record.data.skillGrid, 0, kPetKindOwn);
+    UpdatePetSkillGrid(index, record.data.skillGrid, kSkillChangesSilent, kPetKindOwn);
     if (i == 0) firstIndex = index;
     if (entry.petState == kPetStateSummoned) summoned = index;
     PassPetState(index, entry.petState);
@@ -571,7 +555,7 @@ int CPetPackLogic::ShowViewedPet(PetRecord* record) {
     PutRecordItem(cells, 0, kItemKindPet, *record, record->presence);
     viewed->Refresh(0);
   }
-  UpdatePetSkillGrid(0, record->data.skillGrid, 0, kPetKindViewed);
+  UpdatePetSkillGrid(0, record->data.skillGrid, kSkillChangesSilent, kPetKindViewed);
   FireWindowEvent(kPetKindViewed);
   return 1;
 }

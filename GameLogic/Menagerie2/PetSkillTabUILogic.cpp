@@ -185,7 +185,7 @@ void CPetSkillTabUILogic::RefreshSkillGrids(int index, const SkillGridBlock& gri
 void CPetSkillTabUILogic::OnPetSelectChanged(IPet* pet) {
   if (pet != nullptr && pet->GetBagIndex() != -1) {
     if (const PetRecord* record = pet->GetPetRecord())
-      RefreshSkillGrids(pet->GetBagIndex(), record->data.skillGrid, 0);
+      RefreshSkillGrids(pet->GetBagIndex(), record->data.skillGrid, kSkillChangesSilent);
     ResetSelections();
     return;
   }
@@ -200,12 +200,12 @@ bool CPetSkillTabUILogic::HoldsPet(int bagIndex) {
 
 void CPetSkillTabUILogic::OnPetInfoChanged(int bagIndex, PetRecord record) {
   if (!HoldsPet(bagIndex)) return;
-  RefreshSkillGrids(bagIndex, record.data.skillGrid, 0);
+  RefreshSkillGrids(bagIndex, record.data.skillGrid, kSkillChangesSilent);
 }
 
 void CPetSkillTabUILogic::OnPetSkillsChanged(int bagIndex, SkillGridBlock grid) {
   if (!HoldsPet(bagIndex)) return;
-  RefreshSkillGrids(bagIndex, grid, 1);
+  RefreshSkillGrids(bagIndex, grid, kSkillChangesShown);
   IItemManager* manager = m_pItemLogic != nullptr ? m_pItemLogic->GetItemManager() : nullptr;
   if (IItemContainer* books =
           manager != nullptr ? manager->GetContainer(kSkillBookGrid, 0) : nullptr)

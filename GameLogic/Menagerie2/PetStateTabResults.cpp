@@ -151,11 +151,7 @@ void CPetStateTabUILogic::OnPetDataUpdated(int bagIndex, PetDataBlock block) {
     PetRecord updated = *record;
     std::memcpy(&updated.data, &block, sizeof block);
     WritePetItemKeepingStatus(updated);
-    if (IItem* item = pet->GetItem()) {
-      item->SetExtraData(&updated, kItemExtraDataSize);
-      const IdHalves id = SplitId64(updated.petId);
-      item->SetGUID(id.low, id.high);
-    }
+    if (IItem* item = pet->GetItem()) WriteRecordInto(*item, updated);
     PageChangedFor(pet);
   }
   NotifyPetActive();
@@ -226,10 +222,8 @@ void CPetStateTabUILogic::OnAttrChanged(const PetAttrChangeMsg* message) {
 // The band cell follows the level band of the record's level: the pet keeps
 // its level in its record, which this message does not write.
 void CPetStateTabUILogic::OnLevelReached(IPet* pet, int level) {
-  PetRecord band = EmptyCellRecord(kBandSkillCell);
-  band.typeId = pet->GetBandSkillID();
-  band.presence = band.typeId > 0 ? 1 : 0;
-  m_pPetPackLogic->SetCellRecord(band, kPetSideSkills, pet->GetBagIndex());
+  m_pPetPackLogic->SetCellRecord(SkillCellRecord(kBandSkillCell, pet->GetBandSkillID()),
+                                 kPetSideSkills, pet->GetBagIndex());
 
   // In pointer width: a level from the wire may be the smallest int.
   const EventParam newLevel = level;

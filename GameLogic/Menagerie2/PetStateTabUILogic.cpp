@@ -19,6 +19,7 @@
 #include "ModuleWide.h"
 #include "PetStateTabShared.h"
 #include "ResourceServices.h"
+#include "ScriptEntry.h"
 #include "SystemEvents.h"
 
 namespace {
@@ -178,11 +179,14 @@ int CPetStateTabUILogic::OnStart(CKernelEvent*) {
 
   if (m_pGameUI != nullptr) {
     const int id = GetID();
-    m_pGameUI->RegisterScriptFunction(TEXT(StateFnRotateModel), &RotateModel, id);
-    m_pGameUI->RegisterScriptFunction(TEXT(StateFnSelectedIndex), &LuaPushSelectedPetIndex, id);
-    m_pGameUI->RegisterScriptFunction(TEXT(StateFnAptitudeText), &LuaPushAptitudeText, id);
-    m_pGameUI->RegisterScriptFunction(TEXT(StateFnOtherAptitudeText), &LuaPushOtherAptitudeText,
-                                      id);
+    // The names are stored scrambled: the table is made when it is registered.
+    const ScriptFunctionRow scriptFunctions[] = {
+        {TEXT(StateFnRotateModel), &ScriptEntry<&RotateModel>},
+        {TEXT(StateFnSelectedIndex), &ScriptEntry<&LuaPushSelectedPetIndex>},
+        {TEXT(StateFnAptitudeText), &ScriptEntry<&LuaPushAptitudeText>},
+        {TEXT(StateFnOtherAptitudeText), &ScriptEntry<&LuaPushOtherAptitudeText>},
+    };
+    RegisterScriptFunctions(*m_pGameUI, scriptFunctions, id);
     m_pGameUI->RegisterUICallback(kUICallbackControlDraw, &DrawControlCallback, id, kEveryControl,
                                   0, 0, 0);
     for (const int control : {kControlEquipment, kControlPortrait, kControlViewedPortrait})

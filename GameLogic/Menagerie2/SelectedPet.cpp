@@ -15,6 +15,7 @@
 #include "PetResourceTables.h"
 #include "ResourceServices.h"
 #include "ScriptArgs.h"
+#include "ScriptEntry.h"
 #include "SystemEvents.h"
 
 namespace {
@@ -55,6 +56,14 @@ const AttrField kSecondaryFields[] = {
     {11, KEY_OF(InfoKeyAttr11)}, {12, KEY_OF(InfoKeyAttr12)}, {13, KEY_OF(InfoKeyAttr13)},
     {10, KEY_OF(InfoKeyAttr10)}, {14, KEY_OF(InfoKeyAttr14)},
 };
+// The live pools and their maxima: fields of the description and of the live
+// values, listed once for a pet and for none.
+const AttrField kPoolFields[] = {
+    {kAttrLivePool104, KEY_OF(InfoKeyLife)},
+    {kAttrLivePoolMax104, KEY_OF(InfoKeyLifeMaximum)},
+    {kAttrLivePool105, KEY_OF(InfoKeyMana)},
+    {kAttrLivePoolMax105, KEY_OF(InfoKeyManaMaximum)},
+};
 #undef KEY_OF
 
 // Sets the fields of the table on top of the Lua stack, in call order.
@@ -69,6 +78,16 @@ class CTableWriter {
   lua_State* m_L;
 };
 
+// The free points, pools and further attributes of no pet, in field order:
+// all 0, then the tenths placeholder. The description and the live values
+// of no pet both end so.
+void WriteNoPetAttrs(CTableWriter& table) {
+  table.Int(TEXT(InfoKeyFreePoints), 0);
+  for (const AttrField& field : kPoolFields) table.Int(field.key(), 0);
+  for (const AttrField& field : kSecondaryFields) table.Int(field.key(), 0);
+  table.Text(TEXT(InfoKeyAttr15Tenths), TEXT(InfoTenthsPlaceholder));
+}
+
 // exp x 100 kept to its low 32 bits and read as signed, over the experience
 // to the next level; 0 when either is out of the formula's range.
 int ExperiencePercent(int exp, int toNextLevel) {
@@ -77,6 +96,41 @@ int ExperiencePercent(int exp, int toNextLevel) {
   if (toNextLevel <= 0 || product < 0) return 0;
   return product / toNextLevel;
 }
+
+// The runs of number fields that a pet's description and the description of
+// no pet (every number 0) both write, each listed once in field order. The
+// fields after the name, with the pet's value:
+struct PetNumberField {
+  const char* (*key)();
+  int (*value)(IPet* pet);
+};
+#define KEY_OF(name) [] { return TEXT(name); }
+const PetNumberField kProgressFields[] = {
+    {KEY_OF(InfoKeyBasicSkill), [](IPet* pet) { return pet->GetBasicSkillIDOrZero(); }},
+    {KEY_OF(InfoKeyLevel), [](IPet* pet) { return pet->GetAttr(kAttrLevel); }},
+    {KEY_OF(InfoKeyExpPercent),
+     [](IPet* pet) { return ExperiencePercent(pet->GetExp(), pet->GetExpToNextLevel()); }},
+    {KEY_OF(InfoKeyExp), [](IPet* pet) { return pet->GetExp(); }},
+    {KEY_OF(InfoKeyExpNext), [](IPet* pet) { return pet->GetExpToNextLevel(); }},
+    {KEY_OF(InfoKeyReserved), [](IPet*) { return 0; }},
+    {KEY_OF(InfoKeyAttr101), [](IPet* pet) { return pet->GetAttr(kAttr101); }},
+};
+// The primary attributes, with the keys of their values and of their
+// aptitudes:
+struct PrimaryField {
+  int id;
+  const char* (*key)();
+  const char* (*aptitudeKey)();
+};
+const PrimaryField kPrimaryFields[] = {
+    {kAttrLifeForce, KEY_OF(InfoKeyLifeForce), KEY_OF(InfoKeyAptLifeForce)},
+    {kAttrWisdom, KEY_OF(InfoKeyWisdom), KEY_OF(InfoKeyAptWisdom)},
+    {kAttrStrength, KEY_OF(InfoKeyStrength), KEY_OF(InfoKeyAptStrength)},
+    {kAttrSpirit, KEY_OF(InfoKeySpirit), KEY_OF(InfoKeyAptSpirit)},
+};
+#undef KEY_OF
+
+bool IsLivePool(int id) { return id == kAttrLivePool104 || id == kAttrLivePool105; }
 
 std::string TenthsText(int value) {
   char buffer[kTenthsRoom] = {};
@@ -92,6 +146,16 @@ int ReadAttrSource(lua_State* L) {
 }
 
 IActor* ActorOf(IPet* pet) { return pet != nullptr ? pet->GetActor() : nullptr; }
+
+// Registered in this order.
+const ScriptFunctionRow kScriptFunctions[] = {
+    {"lua_GetSelectedPetInfo", &ScriptEntry<&CSelectedPet::LuaGetSelectedPetInfo>},
+    {"lua_GetSelectedPetExAddPoint", &ScriptEntry<&CSelectedPet::LuaGetSelectedPetExAddPoint>},
+    {"lua_GetPetMessageBoxInfo", &ScriptEntry<&CSelectedPet::LuaGetPetMessageBoxInfo>},
+    {"lua_GetCheckPetInfo", &ScriptEntry<&CSelectedPet::LuaGetCheckPetInfo>},
+    {"lua_GetUpdateCheckPetInfo", &ScriptEntry<&CSelectedPet::LuaGetUpdateCheckPetInfo>},
+    {"lua_SetCheckPetIDAndName", &ScriptEntry<&CSelectedPet::LuaSetCheckPetIDAndName>},
+};
 
 }  // namespace
 
@@ -131,16 +195,7 @@ int CSelectedPet::OnStart(CKernelEvent*) {
       m_pScript == nullptr || m_pResourceMgr == nullptr || m_pProtocolHandler == nullptr)
     ReportCheckFailed(kernel, kCheckSource, kCheckLineStart);
 
-  if (m_pGameUI != nullptr) {
-    const int id = GetID();
-    m_pGameUI->RegisterScriptFunction("lua_GetSelectedPetInfo", &LuaGetSelectedPetInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_GetSelectedPetExAddPoint", &LuaGetSelectedPetExAddPoint,
-                                      id);
-    m_pGameUI->RegisterScriptFunction("lua_GetPetMessageBoxInfo", &LuaGetPetMessageBoxInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_GetCheckPetInfo", &LuaGetCheckPetInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_GetUpdateCheckPetInfo", &LuaGetUpdateCheckPetInfo, id);
-    m_pGameUI->RegisterScriptFunction("lua_SetCheckPetIDAndName", &LuaSetCheckPetIDAndName, id);
-  }
+  if (m_pGameUI != nullptr) RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
   if (m_pResourceMgr != nullptr) {
     m_pStrengthenTimes = m_pResourceMgr->GetTable(kTableStrengthenTimes);
     m_pFruitTimes = m_pResourceMgr->GetTable(kTableFruitTimes);
@@ -211,10 +266,7 @@ int CSelectedPet::PushPetInfo(lua_State* L, PetView view) {
   if (kind == nullptr || status == nullptr) {
     table.Int(TEXT(InfoKeyPresent), 0);
     table.Text(TEXT(InfoKeyName), "");
-    for (const char* key :
-         {TEXT(InfoKeyBasicSkill), TEXT(InfoKeyLevel), TEXT(InfoKeyExpPercent), TEXT(InfoKeyExp),
-          TEXT(InfoKeyExpNext), TEXT(InfoKeyReserved), TEXT(InfoKeyAttr101)})
-      table.Int(key, 0);
+    for (const PetNumberField& field : kProgressFields) table.Int(field.key(), 0);
     table.Int(TEXT(InfoKeyState), -1);
     table.Text(TEXT(InfoKeyKindName), "");
     table.Text(TEXT(InfoKeyTitle), "");
@@ -223,22 +275,15 @@ int CSelectedPet::PushPetInfo(lua_State* L, PetView view) {
       table.Int("lifeSpan", 0);
       table.Int("lifeMax", 0);
     }
-    for (const char* key :
-         {TEXT(InfoKeyLifeForce), TEXT(InfoKeyWisdom), TEXT(InfoKeyStrength), TEXT(InfoKeySpirit),
-          TEXT(InfoKeyAptLifeForce), TEXT(InfoKeyAptWisdom), TEXT(InfoKeyAptStrength),
-          TEXT(InfoKeyAptSpirit), TEXT(InfoKeyFreePoints), TEXT(InfoKeyLife),
-          TEXT(InfoKeyLifeMaximum), TEXT(InfoKeyMana), TEXT(InfoKeyManaMaximum)})
-      table.Int(key, 0);
-    for (const AttrField& field : kSecondaryFields) table.Int(field.key(), 0);
-    table.Text(TEXT(InfoKeyAttr15Tenths), TEXT(InfoTenthsPlaceholder));
+    for (const PrimaryField& field : kPrimaryFields) table.Int(field.key(), 0);
+    for (const PrimaryField& field : kPrimaryFields) table.Int(field.aptitudeKey(), 0);
+    WriteNoPetAttrs(table);
     table.Int(TEXT(InfoKeySnapshot), 0);
     table.Int(TEXT(InfoKeyBagSlots), bagSlots);
     table.Int(TEXT(InfoKeySealedCells), 0);
     return 1;
   }
 
-  const int exp = pet->GetExp();
-  const int toNextLevel = pet->GetExpToNextLevel();
   int fruitValue = 0;
   int strengthenValue = 0;
   if (pet->GetClassRow() != nullptr) {
@@ -257,13 +302,7 @@ int CSelectedPet::PushPetInfo(lua_State* L, PetView view) {
 
   table.Int(TEXT(InfoKeyPresent), 1);
   table.Text(TEXT(InfoKeyName), pet->GetPetName());
-  table.Int(TEXT(InfoKeyBasicSkill), pet->GetBasicSkillIDOrZero());
-  table.Int(TEXT(InfoKeyLevel), pet->GetAttr(kAttrLevel));
-  table.Int(TEXT(InfoKeyExpPercent), ExperiencePercent(exp, toNextLevel));
-  table.Int(TEXT(InfoKeyExp), exp);
-  table.Int(TEXT(InfoKeyExpNext), toNextLevel);
-  table.Int(TEXT(InfoKeyReserved), 0);
-  table.Int(TEXT(InfoKeyAttr101), pet->GetAttr(kAttr101));
+  for (const PetNumberField& field : kProgressFields) table.Int(field.key(), field.value(pet));
   table.Int(TEXT(InfoKeyState), status->GetPetState());
   table.Text(TEXT(InfoKeyKindName), std::string(PetKindName(kind)).c_str());
   table.Text(TEXT(InfoKeyTitle), pet->GetTitle());
@@ -272,21 +311,15 @@ int CSelectedPet::PushPetInfo(lua_State* L, PetView view) {
     table.Int("lifeSpan", pet->GetLife());
     table.Int("lifeMax", pet->GetLifeMax());
   }
-  table.Int(TEXT(InfoKeyLifeForce), from(kAttrLifeForce));
-  table.Int(TEXT(InfoKeyWisdom), from(kAttrWisdom));
-  table.Int(TEXT(InfoKeyStrength), from(kAttrStrength));
-  table.Int(TEXT(InfoKeySpirit), from(kAttrSpirit));
+  for (const PrimaryField& field : kPrimaryFields) table.Int(field.key(), from(field.id));
   table.Int(TEXT(InfoKeyFreePoints), from(kAttrFreePoints));
-  table.Int(TEXT(InfoKeyAptLifeForce), pet->GetAptitude(kAttrLifeForce));
-  table.Int(TEXT(InfoKeyAptWisdom), pet->GetAptitude(kAttrWisdom));
-  table.Int(TEXT(InfoKeyAptStrength), pet->GetAptitude(kAttrStrength));
-  table.Int(TEXT(InfoKeyAptSpirit), pet->GetAptitude(kAttrSpirit));
+  for (const PrimaryField& field : kPrimaryFields)
+    table.Int(field.aptitudeKey(), pet->GetAptitude(field.id));
   table.Int(TEXT(InfoKeyFruitValue), fruitValue);
   table.Int(TEXT(InfoKeyStrengthenValue), strengthenValue);
-  table.Int(TEXT(InfoKeyLife), pet->GetAttr(kAttrLivePool104));
-  table.Int(TEXT(InfoKeyLifeMaximum), from(kAttrLivePoolMax104));
-  table.Int(TEXT(InfoKeyMana), pet->GetAttr(kAttrLivePool105));
-  table.Int(TEXT(InfoKeyManaMaximum), from(kAttrLivePoolMax105));
+  // The pools as the pet holds them; their maxima from the attribute source.
+  for (const AttrField& field : kPoolFields)
+    table.Int(field.key(), IsLivePool(field.id) ? pet->GetAttr(field.id) : from(field.id));
   for (const AttrField& field : kSecondaryFields) table.Int(field.key(), from(field.id));
   table.Text(TEXT(InfoKeyAttr15Tenths), tenths.c_str());
   table.Int(TEXT(InfoKeySnapshot), pet->HasSnapshotAttrs() ? 1 : 0);
@@ -358,21 +391,13 @@ int CSelectedPet::PushLiveInfo(lua_State* L) {
 
   if (pet->GetKindRow() == nullptr || pet->GetStateObject() == nullptr) {
     table.Int(TEXT(InfoKeyPresent), 0);
-    table.Int(TEXT(InfoKeyFreePoints), 0);
-    for (const char* key :
-         {TEXT(InfoKeyLife), TEXT(InfoKeyLifeMaximum), TEXT(InfoKeyMana), TEXT(InfoKeyManaMaximum)})
-      table.Int(key, 0);
-    for (const AttrField& field : kSecondaryFields) table.Int(field.key(), 0);
-    table.Text(TEXT(InfoKeyAttr15Tenths), TEXT(InfoTenthsPlaceholder));
+    WriteNoPetAttrs(table);
     return 1;
   }
 
   auto attr = [actor](int id) { return actor->GetAttribute(id, 0); };
   table.Int(TEXT(InfoKeyPresent), 1);
-  table.Int(TEXT(InfoKeyLife), attr(kAttrLivePool104));
-  table.Int(TEXT(InfoKeyLifeMaximum), attr(kAttrLivePoolMax104));
-  table.Int(TEXT(InfoKeyMana), attr(kAttrLivePool105));
-  table.Int(TEXT(InfoKeyManaMaximum), attr(kAttrLivePoolMax105));
+  for (const AttrField& field : kPoolFields) table.Int(field.key(), attr(field.id));
   for (const AttrField& field : kSecondaryFields) table.Int(field.key(), attr(field.id));
   table.Text(TEXT(InfoKeyAttr15Tenths), TenthsText(attr(kAttrTenths)).c_str());
   return 1;

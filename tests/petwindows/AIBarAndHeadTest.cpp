@@ -1,6 +1,7 @@
 // The pet AI bar (its buttons, the skill bar's clicks, activations, script
 // function and drawn cells) and the head portrait, over the real library,
 // the host stand-in and a summoned-pet stand-in whose calls are logged.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,41 @@ TEST_F(AIBarTest, TheScriptFunctionClicksWithExactlyOneNumber) {
     ASSERT_EQ(Run(row.call), "");
     EXPECT_THAT(Outcome(), ElementsAreArray(row.expected));
   }
+}
+
+// The summoned pet runs out of memory when the bar's skill is cast.
+class CExhaustedPet final : public CActivedPetDefaults {
+ public:
+  IPet* mainPet = nullptr;
+  IPet* GetMainPet() override { return mainPet; }
+  int CommandUseSkill(int) override { throw std::bad_alloc(); }
+};
+
+class AIBarOutOfMemoryTest : public AIBarTest {
+ protected:
+  void BeforeStart() override {
+    AIBarTest::BeforeStart();
+    m_host.Registry().RegisterService(menagerie2::kKeyActivedPet, &m_exhausted);
+  }
+  void SetUp() override {
+    AIBarTest::SetUp();
+    m_exhausted.mainPet = Pet(0);
+  }
+  CExhaustedPet m_exhausted;
+};
+
+// A C++ exception must not cross the Lua runtime's frames: the library's
+// script functions raise it as a Lua error of their own, with its message.
+// (The stand-in's runtime would catch it too, but its message would name the
+// function.)
+TEST_F(AIBarOutOfMemoryTest, AnExceptionInAScriptFunctionBecomesALuaError) {
+  ASSERT_EQ(Run("ok, message = pcall(lua_PetSystem_ClickSkillItem, 0)"), "");
+  lua_State* L = m_host.Lua().State();
+  lua_getglobal(L, "ok");      /* ok */
+  lua_getglobal(L, "message"); /* ok message */
+  EXPECT_FALSE(lua_toboolean(L, -2));
+  EXPECT_STREQ(lua_tostring(L, -1), std::bad_alloc().what());
+  lua_pop(L, 2); /* -- */
 }
 
 TEST_F(AIBarTest, TheSkillBarsCellsDrawIconsTheMarkerAndCooldowns) {
