@@ -250,7 +250,6 @@ class CPet final : public TModuleHelper<IPet>, public CLogHelper {
   bool KeepAutoCastSkill(IItem* item);
   bool KeepLevelledSkill(IItem* item);
   bool KeepUpgradedSkill(IItem* item);
-  IModuleRegistry* Registry() const;
 
   // Attributes (PetAttributes.cpp).
   void LoadFromRecord(bool clearFirst);

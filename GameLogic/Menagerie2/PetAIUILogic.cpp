@@ -57,21 +57,19 @@ CPetAIUILogic::~CPetAIUILogic() = default;
 // Start and stop
 
 int CPetAIUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pEffectMgr = ServiceFromModule<IEffectMgr>(registry->FindModule(kServiceKeyEffectMgr));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pActivedPet = ServiceFromModule<IActivedPet>(registry->FindModule(menagerie2::kKeyActivedPet));
-  m_pItemPublisher = registry->FindModule(menagerie2::kKeyPetItemEventPublisher);
-  m_pUIPublisher = registry->FindModule(menagerie2::kKeyPetUIEventPublisher);
+  m_pRemindSystem = FindService<IRemindSystem>(kServiceKeyRemindSystem);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pEffectMgr = FindService<IEffectMgr>(kServiceKeyEffectMgr);
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pActivedPet = FindService<IActivedPet>(menagerie2::kKeyActivedPet);
+  m_pItemPublisher = FindService<IModule>(menagerie2::kKeyPetItemEventPublisher);
+  m_pUIPublisher = FindService<IModule>(menagerie2::kKeyPetUIEventPublisher);
 
-  if (IEventPublisher* items = ServiceFromModule<IEventPublisher>(m_pItemPublisher))
+  if (IEventPublisher* items = PublisherOf(m_pItemPublisher))
     items->AddListener(static_cast<IItemEvent*>(this), 0);
-  if (IEventPublisher* buttons = ServiceFromModule<IEventPublisher>(m_pUIPublisher))
+  if (IEventPublisher* buttons = PublisherOf(m_pUIPublisher))
     buttons->AddListener(static_cast<IPetAIUIEvent*>(this), 0);
 
   if (m_pGameUI != nullptr) {

@@ -111,10 +111,8 @@ int CPet::MapValue(const AttrMap& map, int id) { return map.ValueOr0(id); }
 // The pet-system module sets actor attributes through the host's actor
 // manager; while that module is missing nothing is pushed.
 IActorMgr* CPet::PetSystemActorMgr() const {
-  IModuleRegistry* registry = Registry();
-  if (registry == nullptr || m_actorMgr == nullptr) return nullptr;
-  IModule* petSystem = registry->FindModule(menagerie2::kKeyPetSystemLogic);
-  return ServiceFromModule<IPetSystem>(petSystem) != nullptr ? m_actorMgr : nullptr;
+  if (m_actorMgr == nullptr) return nullptr;
+  return FindService<IPetSystem>(menagerie2::kKeyPetSystemLogic) != nullptr ? m_actorMgr : nullptr;
 }
 
 void CPet::PushValuesToActor(const AttrValueList& values) {

@@ -105,24 +105,20 @@ CPetBarUILogic::~CPetBarUILogic() {
 // Start and stop
 
 int CPetBarUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pDevice = ServiceFromModule<IDevice>(registry->FindModule(kServiceKeyDevice));
-  m_pDisplay = ServiceFromModule<IDisplay>(registry->FindModule(kServiceKeyDisplay));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pActorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
-  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(menagerie2::kKeyPetPackLogic));
-  m_pPetSystem =
-      ServiceFromModule<IPetSystem>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
-  m_pRequests = RequestInterface<IPetListProtocolHandler>(
-      registry->FindModule(menagerie2::kKeyPetProtocolHandler));
-  m_pItemPublisher = registry->FindModule(menagerie2::kKeyPetItemEventPublisher);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pDevice = FindService<IDevice>(kServiceKeyDevice);
+  m_pDisplay = FindService<IDisplay>(kServiceKeyDisplay);
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pRemindSystem = FindService<IRemindSystem>(kServiceKeyRemindSystem);
+  m_pActorMgr = FindService<IActorMgr>(kServiceKeyActorMgr);
+  m_pPetPack = FindService<IPetPackLogic>(menagerie2::kKeyPetPackLogic);
+  m_pPetSystem = FindService<IPetSystem>(menagerie2::kKeyPetSystemLogic);
+  m_pRequests = FindService<IPetListProtocolHandler>(menagerie2::kKeyPetProtocolHandler);
+  m_pItemPublisher = FindService<IModule>(menagerie2::kKeyPetItemEventPublisher);
 
-  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pItemPublisher))
+  if (IEventPublisher* publisher = PublisherOf(m_pItemPublisher))
     publisher->AddListener(static_cast<IItemEvent*>(this), 0);
 
   const struct {

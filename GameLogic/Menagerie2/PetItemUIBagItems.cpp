@@ -129,11 +129,7 @@ int CPetItemUILogic::OnBagItemUsed(CKernelEvent* event) {
       if (level >= lowest && (highest < 0 || level <= highest)) UseItemOnSummonedPet(item, *place);
       return 1;
     }
-    IModuleRegistry* registry = Registry();
-    auto* remind =
-        registry != nullptr
-            ? ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem))
-            : nullptr;
+    auto* remind = FindService<IRemindSystem>(kServiceKeyRemindSystem);
     if (remind != nullptr) remind->Remind(kReminderNoSummonedPet, 0);
     return 1;
   }

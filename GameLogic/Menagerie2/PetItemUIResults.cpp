@@ -237,11 +237,7 @@ void CPetItemUILogic::OnPetLifeChanged(PetLifeUpdate update) {
 // The answer names the pet of the oldest check still waiting for one, not
 // the pet checked last: another check may have gone out meanwhile.
 void CPetItemUILogic::OnAttrPointCheckResult(int resultCode) {
-  IModuleRegistry* registry = Registry();
-  auto* stateTab = registry != nullptr
-                       ? ServiceFromModule<IPetStateTabUILogic>(
-                             registry->FindModule(menagerie2::kKeyPetStateTabUILogic))
-                       : nullptr;
+  auto* stateTab = FindService<IPetStateTabUILogic>(menagerie2::kKeyPetStateTabUILogic);
   if (stateTab == nullptr) return;
   const int checkedIndex = stateTab->TakePointCheckAnswerIndex();
   if (m_pRemindSystem == nullptr || m_pGameUI == nullptr || m_pPetPack == nullptr) return;

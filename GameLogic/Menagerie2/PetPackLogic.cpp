@@ -97,19 +97,16 @@ CPetPackLogic::~CPetPackLogic() = default;
 // Start and stop
 
 int CPetPackLogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pRecordLoader = ServiceFromModule<IRecordLoader>(registry->FindModule(kServiceKeyRecordLoader));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pActivedPet = registry->FindModule(menagerie2::kKeyActivedPet);
-  m_pStateTab = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
-  m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
-  m_pPetSystem =
-      dynamic_cast<CPetSystemLogic*>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
-  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
+  if (KernelRegistry() == nullptr) return 0;
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pRemindSystem = FindService<IRemindSystem>(kServiceKeyRemindSystem);
+  m_pRecordLoader = FindService<IRecordLoader>(kServiceKeyRecordLoader);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pActivedPet = FindService<IModule>(menagerie2::kKeyActivedPet);
+  m_pStateTab = FindService<IModule>(menagerie2::kKeyPetStateTabUILogic);
+  m_pProtocolPublisher = FindService<IModule>(menagerie2::kKeyPetProtocolHandlerEventPublisher);
+  m_pPetSystem = FindService<CPetSystemLogic>(menagerie2::kKeyPetSystemLogic);
+  if (IEventPublisher* publisher = PublisherOf(m_pProtocolPublisher))
     publisher->AddListener(static_cast<IPetListPetListProtocolHandlerEvent*>(this), 0);
   return 0;
 }

@@ -56,13 +56,11 @@ MENAGERIE2_FACTORY(CreatePetProtocolHandler) {
 }
 
 int CPetProtocolHandler::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
   // A missing service is not reported: the requests that need it answer 0.
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(TEXT(KeyProtocolItemLogic)));
-  m_pNetSender = ServiceFromModule<INetSender>(registry->FindModule(TEXT(KeyNetSender)));
-  m_pIdentity = ServiceFromModule<IIdentityService>(registry->FindModule(TEXT(KeyIdentityService)));
+  m_pItemLogic = FindService<IItemLogic>(TEXT(KeyProtocolItemLogic));
+  m_pNetSender = FindService<INetSender>(TEXT(KeyNetSender));
+  m_pIdentity = FindService<IIdentityService>(TEXT(KeyIdentityService));
   return 0;
 }
 

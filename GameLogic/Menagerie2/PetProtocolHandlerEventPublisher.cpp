@@ -416,11 +416,7 @@ int CPetProtocolHandlerEventPublisher::OnViewPetMessage(CKernelEvent* event) {
   if (kIndexByte < body.Size()) reinterpret_cast<std::uint8_t*>(event->p2)[kIndexByte] = 0;
 
   // The pet bag shows the pet, from the bounded copy of the record.
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  IModule* bagModule =
-      registry != nullptr ? registry->FindModule(menagerie2::kKeyPetPackLogic) : nullptr;
-  if (IPetPackLogic* bag = ServiceFromModule<IPetPackLogic>(bagModule)) {
+  if (auto* bag = FindService<IPetPackLogic>(menagerie2::kKeyPetPackLogic)) {
     PetRecord record = body.Read<PetRecord>(kPetViewRecordOffset);
     bag->ShowViewedPet(&record);
   }
