@@ -29,10 +29,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryGame = 2600;
-constexpr std::uint32_t kCodeCombatTarget = 1805;
-constexpr std::uint32_t kCodeCastSkill = 1503;
-
 constexpr char kCheckSource[] = "ActivedPet";
 // The line that the start's assertion of missing services names.
 constexpr int kCheckLineServices = 190;

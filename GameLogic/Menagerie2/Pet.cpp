@@ -14,12 +14,17 @@
 #include "RecordBytes.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
+#include "SystemEvents.h"
 
 namespace pet {
 
 namespace {
-constexpr PetContainers kOwnContainers = {10, 45, 46};
-constexpr PetContainers kViewedContainers = {80, 82, 83};
+constexpr PetContainers ContainersOfKind(int kind) {
+  return {PetContainerOf(kind, kPetColumnBag), PetContainerOf(kind, kPetColumnSkillCells),
+          PetContainerOf(kind, kPetColumnBandCells)};
+}
+constexpr PetContainers kOwnContainers = ContainersOfKind(kPetKindOwn);
+constexpr PetContainers kViewedContainers = ContainersOfKind(kPetKindViewed);
 }  // namespace
 
 const PetContainers& ContainersOf(int source) {
@@ -54,9 +59,9 @@ unsigned char g_zeroLevelBlock[sizeof(PetRecord) - offsetof(PetRecord, data.leve
 MENAGERIE2_FACTORY(CreatePet) { return CreateModuleObject<CPet>(kernel, owner, name); }
 
 BEGIN_MESSAGE_MAP(CPet)
-ON_EVENT(2, 1, OnStart)
-ON_EVENT(2, 4, OnStop)
-ON_EVENT(4700, 2, OnIgnoredEvent)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
+ON_EVENT(kCategorySystem, kCodeStop, OnStop)
+ON_EVENT(kCategoryScene, kCodeSceneLeft, OnIgnoredEvent)
 END_MESSAGE_MAP(CPet)
 
 CPet::CPet() { Reset(); }

@@ -16,15 +16,14 @@
 
 namespace {
 
-constexpr int kSkillBar = 52;
-constexpr int kSkillBarControls[] = {52, 53, 54};
+constexpr int kSkillBar = kContainerSummonedPetBar;
+constexpr int kSkillBarControls[] = {kSkillBar, 53, 54};
 
 constexpr int kAttrSkillPoints = 105;  // what a skill's requirement is measured in
 constexpr std::uint8_t kAutoCastMode = 3;
 constexpr int kPetSkillKind = 3;
 constexpr int kSkillKindDivisor = 10000000;
 
-constexpr int kModeReminderChannel = 14;
 constexpr int kModeReminder = 21572;
 constexpr int kRequirementChannel = 3;
 constexpr int kRequirementReminder = 20311;
@@ -134,7 +133,7 @@ void CPetAIUILogic::ShowModeReminder(int result, const char* modeText) {
   IPet* pet = m_pActivedPet->GetMainPet();
   if (pet == nullptr) return;
   const std::string name = pet->GetPetName();
-  m_pRemindSystem->RemindFormat(kModeReminderChannel, kModeReminder, TEXT(PetAIModeFormat),
+  m_pRemindSystem->RemindFormat(kPetReminderChannel, kModeReminder, TEXT(PetAIModeFormat),
                                 name.c_str(), modeText);
 }
 

@@ -298,7 +298,7 @@ void CPet::CommitPointAllocation() {
 void CPet::ApplyEquipBonus(int slot, int mode) {
   // Only the pet's own six cells: a slot number from elsewhere never reaches
   // the cells of another pet.
-  if (slot < 0 || slot >= pet::kEquipSlotCount) return;
+  if (!IsPetEquipmentSlot(slot)) return;
   IItemManager* manager = ItemManager();
   IItemContainer* container =
       manager != nullptr ? manager->GetContainer(pet::kEquipContainer, 0) : nullptr;

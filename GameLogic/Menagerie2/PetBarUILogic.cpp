@@ -18,21 +18,18 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryPetResult = 5200;
-constexpr std::uint32_t kCodePetBarAction = 26;
-
 // The pet bag's container and the three controls that show it; 55 is also
 // the wash-point window's own container.
-constexpr int kBarContainer = 10;
+constexpr int kBarContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
 constexpr int kBarSecondView = 51;
 constexpr int kWashPointGrid = 55;
-constexpr int kPetEquipment = 11;
+constexpr int kPetEquipment = PetContainerOf(kPetKindOwn, kPetColumnEquipment);
 constexpr int kPlayerBag = 1;
 constexpr int kDropOutsideGrids = 1001;  // a drop target that is no item grid
 
 constexpr int kAlwaysUsableCells = 3;
 constexpr int kMostUsableCells = 5;
-constexpr int kEquipSlots = 6;
+constexpr int kEquipSlots = kPetEquipmentSlots;
 constexpr std::size_t kRecordPresence = 14;  // signed byte of PetRecord
 
 constexpr int kActionRecall = 1;
@@ -84,7 +81,7 @@ bool IsWorn(IItem* item) {
 BEGIN_MESSAGE_MAP(CPetBarUILogic)
 ON_EVENT(kCategorySystem, kCodeStart, OnStart)
 ON_EVENT(kCategorySystem, kCodeStop, OnStop)
-ON_EVENT(kCategoryPetResult, kCodePetBarAction, OnPetBarEvent)
+ON_EVENT(kCategoryProtocolResult, kCodePetBarAction, OnPetBarEvent)
 END_MESSAGE_MAP(CPetBarUILogic)
 
 MENAGERIE2_FACTORY(CreatePetBarUILogic) {

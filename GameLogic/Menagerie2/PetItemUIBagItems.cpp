@@ -23,9 +23,6 @@ namespace {
 constexpr int kHeroLevelAttribute = 103;
 
 constexpr int kReminderHeroLevelTooLow = 21531;
-constexpr int kReminderPlacePet = 21525;
-constexpr int kPlacePetTagA = 21;
-constexpr int kPlacePetTagB = 21525;
 constexpr int kReminderNoSummonedPet = 51111;
 constexpr int kReminderPetCannotWash = 21510;
 

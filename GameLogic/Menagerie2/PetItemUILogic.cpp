@@ -27,26 +27,8 @@ using namespace petitemui;
 
 namespace {
 
-constexpr std::uint32_t kCategoryItemUse = 3100;
-constexpr std::uint32_t kCodeUsableQuery = 5;
-constexpr std::uint32_t kCodeUsableAnswer = 6;
-constexpr std::uint32_t kCodeUseRequest = 7;
-constexpr std::uint32_t kCategoryBagItem = 3300;
-constexpr std::uint32_t kCodeBagItemUsed = 5;
-constexpr std::uint32_t kCategoryDialog = 3900;
-constexpr std::uint32_t kCodeDialogAnswer = 2;
-
 constexpr char kCheckSource[] = "PetItemUILogic";
 constexpr int kCheckLineServices = 106;
-
-// p2 of the binding question and p3 of every item question.
-constexpr int kBindingQuestionTag = 11;
-constexpr int kItemQuestionTag = 24;
-// The tags of the pet bar's confirmation (reminder 21525).
-constexpr int kPlacePetTagA = 21;
-constexpr int kPlacePetTagB = 21525;
-
-constexpr int kControlSkillBookGrid = 47;
 
 // Binding choice (p2 of (3100, 5) and (3100, 7)) to binding filter.
 constexpr int kFilterBoundOnly = 0;
@@ -152,8 +134,8 @@ int CPetItemUILogic::OnStart(CKernelEvent*) {
     for (const ScriptFunctionRow& row : kScriptFunctions)
       m_pGameUI->RegisterScriptFunction(row.name, row.function, GetID());
     m_pGameUI->RegisterUICallback(kUICallbackDialogAnswer, &OnDialogResult, GetID(), 0, 0, 0, 0);
-    m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, GetID(),
-                                  kControlSkillBookGrid, 0, 0, 0);
+    m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, GetID(), kSkillBookGrid,
+                                  0, 0, 0);
   }
 
   if (m_pRecordLoader != nullptr) {

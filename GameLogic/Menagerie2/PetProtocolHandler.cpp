@@ -7,6 +7,7 @@
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "RecordBytes.h"
+#include "SystemEvents.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool AnyUnset(std::initializer_list<int> tested) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPetProtocolHandler)
-ON_EVENT(2, 1, OnStart)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
 END_MESSAGE_MAP(CPetProtocolHandler)
 
 MENAGERIE2_FACTORY(CreatePetProtocolHandler) {

@@ -6,6 +6,7 @@
 #include "Exports.h"
 #include "HostService.h"
 #include "IPetPackLogic.h"
+#include "SharedNumbers.h"
 
 // A received body and the bound of every read from it. Bytes past the bound
 // read as zero, as if the host had padded the body to its full size.
@@ -57,9 +58,6 @@ namespace {
 
 using OptionEvent = IPetListPetOptionProtocolHandlerEvent;
 using ListOptionEvent = IPetListPetListOptionProtocolHandlerEvent;
-
-constexpr std::uint32_t kCategoryNetMessage = 2700;
-constexpr std::uint32_t kCategoryProtocolResult = 5200;
 
 // The host event (5200, k) fired after each kind of result.
 enum ResultEvent : int {

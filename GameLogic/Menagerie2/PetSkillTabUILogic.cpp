@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kOwnSkillCells = 45;
-constexpr int kOwnBandCells = 46;
-constexpr int kSkillBookGrid = 47;
-constexpr int kViewedSkillCells = 82;
-constexpr int kViewedBandCells = 83;
+constexpr int kOwnSkillCells = PetContainerOf(kPetKindOwn, kPetColumnSkillCells);
+constexpr int kOwnBandCells = PetContainerOf(kPetKindOwn, kPetColumnBandCells);
+constexpr int kSkillBookGrid = PetContainerOf(kPetKindOwn, kPetColumnSkillBooks);
+constexpr int kViewedSkillCells = PetContainerOf(kPetKindViewed, kPetColumnSkillCells);
+constexpr int kViewedBandCells = PetContainerOf(kPetKindViewed, kPetColumnBandCells);
 constexpr int kSection1201 = 1201;
 constexpr int kSection1202 = 1202;
 constexpr int kSection1203 = 1203;

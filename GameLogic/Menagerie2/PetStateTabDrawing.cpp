@@ -50,8 +50,8 @@ constexpr std::int32_t kControlViewedChart = 74;
 
 // Containers of the drawn cells.
 constexpr std::int32_t kCellsEquipment = statetab::kPetEquipment;
-constexpr std::int32_t kCellsPortrait = 1204;
-constexpr std::int32_t kCellsViewedPortrait = 84;
+constexpr std::int32_t kCellsPortrait = statetab::kPortraitCells;
+constexpr std::int32_t kCellsViewedPortrait = statetab::kViewedPortraitCells;
 // Cell 19 of the equipment grid shows the item of cell 1.
 constexpr std::int32_t kEquipmentAliasCell = 19;
 constexpr std::int32_t kEquipmentAliasedCell = 1;

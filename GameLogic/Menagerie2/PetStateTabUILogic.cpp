@@ -25,18 +25,11 @@ namespace {
 
 using statetab::PetStateOf;
 
-constexpr std::uint32_t kCategoryItemMove = 3000;
-constexpr std::uint32_t kCodeDeferredMove = 2;
-constexpr std::uint32_t kCategorySummonNotice = 2900;
-constexpr std::uint32_t kCodeSummonNotice = 9;
 constexpr EventParam kSummonNoticeValue = 4;
 
 constexpr char kCheckSource[] = "PetStateTabUILogic";
 constexpr int kCheckLineModelFrame = 467;
 constexpr int kCheckLinePortraitFrame = 473;
-
-constexpr int kUIEventPetActive = 76;
-constexpr int kUIEventShowWindow = 85;
 
 constexpr int kPetStateRest = 0;
 constexpr int kPetStateReady = 1;
@@ -44,8 +37,8 @@ constexpr int kHeroStateNoSummon = 35;
 
 constexpr int kEveryControl = 0;
 constexpr int kControlEquipment = statetab::kPetEquipment;
-constexpr int kControlPortrait = 1204;
-constexpr int kControlViewedPortrait = 84;
+constexpr int kControlPortrait = statetab::kPortraitCells;
+constexpr int kControlViewedPortrait = statetab::kViewedPortraitCells;
 
 // Takes a pet's actor out of sight, as the summoned-pet module hides the
 // summoned pet's: the hero's selection of it ends first.

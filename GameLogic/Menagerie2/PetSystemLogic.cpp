@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryGame = 2600;
-constexpr std::uint32_t kCodeHostNotice = 1135;
-constexpr std::uint32_t kCodeTemporaryRecall = 1207;
-
 constexpr int kReminderNotice = 21504;
 
 // Resource tables of the aptitude caps and the rows they are read at.

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryScene = 4700;
-constexpr std::uint32_t kCodeSceneLeft = 2;
-
 constexpr char kCheckSource[] = "SelectedPet";
 constexpr int kCheckLineStart = 51;
 

@@ -4,6 +4,7 @@
 #include "GameUI.h"
 #include "IPet.h"
 #include "IPetBarUILogic.h"
+#include "IPetPackLogic.h"
 #include "ISelectedPet.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int kReminderBagFull = 21527;
-constexpr int kPetBagContainer = 10;
+constexpr int kPetBagContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
 constexpr int kPlayerBagContainer = 1;
 
 }  // namespace
