@@ -70,6 +70,7 @@ inline constexpr std::uint32_t kCodePetBarAction = 26;
 // Item containers of the pet windows.
 
 enum PetWindowContainer : int {
+  kContainerPlayerBag = 1,  // the player's bag
   // The player's own pets.
   kContainerPetBag = 10,         // cell = bag index
   kContainerPetEquipment = 11,   // six slots per pet

@@ -24,7 +24,7 @@ constexpr int kBarContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
 constexpr int kBarSecondView = 51;
 constexpr int kWashPointGrid = 55;
 constexpr int kPetEquipment = PetContainerOf(kPetKindOwn, kPetColumnEquipment);
-constexpr int kPlayerBag = 1;
+constexpr int kPlayerBag = kContainerPlayerBag;
 constexpr int kDropOutsideGrids = 1001;  // a drop target that is no item grid
 
 constexpr int kAlwaysUsableCells = 3;

@@ -21,7 +21,7 @@
 namespace petitemui {
 
 // Item containers.
-inline constexpr int kBagContainer = 1;      // the player's bag
+inline constexpr int kBagContainer = kContainerPlayerBag;
 // The pet bag, the target of a use.
 inline constexpr int kPetBagContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
 inline constexpr int kLearnContainer = 33;  // the target of a wash-point use

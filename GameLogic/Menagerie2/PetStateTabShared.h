@@ -10,7 +10,7 @@
 namespace statetab {
 
 // Item containers of the player's own pets.
-inline constexpr int kPlayerBag = 1;  // the player's bag
+inline constexpr int kPlayerBag = kContainerPlayerBag;
 // Cell = bag index, item kind 3.
 inline constexpr int kPetBag = PetContainerOf(kPetKindOwn, kPetColumnBag);
 // Cells 0-5 shown; 6 x (index + 1) + slot per pet.

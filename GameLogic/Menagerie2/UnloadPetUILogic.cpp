@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kReminderBagFull = 21527;
 constexpr int kPetBagContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
-constexpr int kPlayerBagContainer = 1;
+constexpr int kPlayerBagContainer = kContainerPlayerBag;
 
 }  // namespace
 
