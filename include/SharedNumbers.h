@@ -78,6 +78,10 @@ enum PetWindowContainer : int {
   kContainerPetBandCells = 46,   // a row per bag index
   kContainerPetSkillBooks = 47,  // the one-cell skill-book grid
   kContainerSummonedPetBar = 52,
+  // The target of a learned skill and of a wash-point use (position: the
+  // pet's bag index), and the pet grid of the wash-point window.
+  kContainerLearnSkill = 33,
+  kContainerWashPoint = 55,
   // Another player's pet under view.
   kContainerViewedPet = 80,
   kContainerViewedEquipment = 81,

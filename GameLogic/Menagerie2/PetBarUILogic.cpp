@@ -22,7 +22,7 @@ namespace {
 // the wash-point window's own container.
 constexpr int kBarContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
 constexpr int kBarSecondView = 51;
-constexpr int kWashPointGrid = 55;
+constexpr int kWashPointGrid = kContainerWashPoint;
 constexpr int kPetEquipment = PetContainerOf(kPetKindOwn, kPetColumnEquipment);
 constexpr int kPlayerBag = kContainerPlayerBag;
 constexpr int kDropOutsideGrids = 1001;  // a drop target that is no item grid

@@ -24,10 +24,10 @@ namespace petitemui {
 inline constexpr int kBagContainer = kContainerPlayerBag;
 // The pet bag, the target of a use.
 inline constexpr int kPetBagContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
-inline constexpr int kLearnContainer = 33;  // the target of a wash-point use
+inline constexpr int kLearnContainer = kContainerLearnSkill;  // the target of a wash-point use
 // The one-cell skill-book grid.
 inline constexpr int kSkillBookGrid = PetContainerOf(kPetKindOwn, kPetColumnSkillBooks);
-inline constexpr int kWashPointGrid = 55;  // the pet grid of the wash-point window
+inline constexpr int kWashPointGrid = kContainerWashPoint;  // the pet grid of the wash-point window
 
 // The tags by which a dialog answer finds its question: p2 of the binding
 // question, p3 of every item question, and the two tags of the pet bar's

@@ -38,7 +38,7 @@ constexpr std::size_t kRenameMaxBytes = 31;
 constexpr int kUseOnPet = 5;
 constexpr int kUseOnSummonedPet = 9;
 // The learn-skill target container; the pet's bag index is its position.
-constexpr int kLearnSkillContainer = 33;
+constexpr int kLearnSkillContainer = kContainerLearnSkill;
 
 bool AnyUnset(std::initializer_list<int> tested) {
   for (int value : tested)
