@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Charset.h"
+#include "SharedNumbers.h"
 
 namespace host {
 namespace {
@@ -20,9 +21,9 @@ struct PointerSlot {
 
 // The event parameters that carry pointers by their meaning.
 constexpr PointerSlot kPointerSlots[] = {
-    {2600, 1503, 1},  // the cast target actor
-    {2600, 1301, 2},  // the UI command's text
-    {2700, 0, 1},     // a network message's decoded body
+    {kCategoryGame, kCodeCastSkill, 1},  // the cast target actor
+    {kCategoryGame, kCodeUICommand, 2},  // the UI command's text
+    {kCategoryNetMessage, 0, 1},         // a network message's decoded body
 };
 
 // "word" or "word rest": an empty last field leaves no trailing space.

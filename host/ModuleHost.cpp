@@ -4,6 +4,7 @@
 
 #include "LibraryModules.h"
 #include "Platform.h"
+#include "SharedNumbers.h"
 
 namespace host {
 
@@ -64,12 +65,12 @@ std::vector<IModule*> CModuleHost::CreateLibraryModules() {
 
 void CModuleHost::Start() {
   m_registry->SetStarted(true);
-  Dispatch(2, 1);
+  Dispatch(kCategorySystem, kCodeStart);
 }
 
 void CModuleHost::Stop() {
   m_registry->SetStarted(false);
-  Dispatch(2, 4);
+  Dispatch(kCategorySystem, kCodeStop);
 }
 
 int CModuleHost::Dispatch(std::uint32_t category, std::uint32_t code, EventParam p1, EventParam p2,

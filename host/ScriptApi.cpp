@@ -11,11 +11,12 @@
 
 #include "BytePack.h"
 #include "Charset.h"
+#include "HostScriptArgs.h"
 #include "PetScriptApi.h"
 #include "Platform.h"
-#include "HostScriptArgs.h"
 #include "ScriptFields.h"
 #include "ServerMessages.h"
+#include "SharedNumbers.h"
 #include "UiScriptApi.h"
 #include "world/WorldScriptApi.h"
 
@@ -208,7 +209,7 @@ class CHostCalls {
     const bool exact = lua_toboolean(L, 3) != 0;
     std::string decoded(body);
     if (!exact) decoded.resize(DecodedMessageSize(static_cast<int>(message), body), '\0');
-    m_host.Dispatch(2700, message, 0, PointerParam(decoded.data()),
+    m_host.Dispatch(kCategoryNetMessage, message, 0, PointerParam(decoded.data()),
                     static_cast<EventParam>(decoded.size()));
     return 0;
   }

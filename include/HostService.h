@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "EventListener.h"
@@ -132,6 +133,19 @@ TTarget* CrossCast(TSource* object) {
 template <class TService>
 TService* ServiceFromModule(IModule* module) {
   return hostservice_detail::CrossCast<TService>(module);
+}
+
+// The service or module registered under `key` in `registry`, viewed as
+// TService; TService = IModule answers the found module itself. Null for a
+// null registry, an unknown key or a module that lacks TService.
+template <class TService>
+TService* FindServiceIn(IModuleRegistry* registry, const char* key) {
+  if (registry == nullptr) return nullptr;
+  IModule* module = registry->FindModule(key);
+  if constexpr (std::is_same_v<TService, IModule>)
+    return module;
+  else
+    return ServiceFromModule<TService>(module);
 }
 
 // The IModule part of an object reached through another interface (an actor,

@@ -6,7 +6,9 @@
 #include <string>
 #include <type_traits>
 
+#include "HostService.h"
 #include "Module.h"
+#include "TypedEvent.h"
 
 // Implements every IModule operation over the four module fields, in their
 // declared order: module ID, name, owner, kernel.
@@ -94,11 +96,53 @@ class TModuleHelper : public T {
   TModuleHelper() = default;
   ~TModuleHelper() = default;
 
- private:
+  // The kernel's root registry, or null without a kernel or registry.
   IModuleRegistry* KernelRegistry() const {
     return m_pKernel != nullptr ? m_pKernel->GetModuleRegistry() : nullptr;
   }
 
+  // The service or module registered under `key` in the root registry, viewed
+  // as TService (TService = IModule keeps the found module as it is). Null
+  // without a registry, for an unknown key or for a module that lacks TService.
+  template <class TService>
+  TService* FindService(const char* key) const {
+    return FindServiceIn<TService>(KernelRegistry(), key);
+  }
+
+  // One entry of a start's service list: the field that keeps the service,
+  // its key, and whether the start counts the service as missing when absent.
+  template <class TService>
+  struct ServiceEntry {
+    TService*& field;
+    const char* key;
+    bool required;
+  };
+  template <class TService>
+  static ServiceEntry<TService> Required(TService*& field, const char* key) {
+    return {field, key, true};
+  }
+  template <class TService>
+  static ServiceEntry<TService> Optional(TService*& field, const char* key) {
+    return {field, key, false};
+  }
+
+  // Finds the listed services in the list's order, keeps each in its field
+  // (null when absent) and answers whether every required one was found.
+  template <class... TServices>
+  bool FindServices(const ServiceEntry<TServices>&... entries) const {
+    bool allRequiredFound = true;
+    ((entries.field = FindService<TServices>(entries.key),
+      allRequiredFound = allRequiredFound && (!entries.required || entries.field != nullptr)),
+     ...);
+    return allRequiredFound;
+  }
+
+  // The event publisher of a found module, or null.
+  static IEventPublisher* PublisherOf(IModule* module) {
+    return ServiceFromModule<IEventPublisher>(module);
+  }
+
+ private:
   int m_nID = -1;
   std::string m_strName;
   IModuleRegistry* m_pOwner = nullptr;

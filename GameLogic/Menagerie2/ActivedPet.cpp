@@ -30,11 +30,9 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryGame = 2600;
-constexpr std::uint32_t kCodeCombatTarget = 1805;
-constexpr std::uint32_t kCodeCastSkill = 1503;
-
 constexpr char kCheckSource[] = "ActivedPet";
+// The line that the start's assertion of missing services names.
+constexpr int kCheckLineServices = 190;
 constexpr int kSkillTableNumber = 3;
 constexpr int kReminderNothingToAttack = 21518;
 constexpr int kActorLogLevel = 2;
@@ -190,43 +188,29 @@ CActivedPet::CActivedPet() : CSingleton<CActivedPet>(this) {}
 
 CActivedPet::~CActivedPet() = default;
 
-IModuleRegistry* CActivedPet::Registry() const {
-  IKernel* kernel = GetKernel();
-  return kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // Start, stop and the hero's combat target
 
 int CActivedPet::OnStart(CKernelEvent*) {
-  IModuleRegistry* registry = Registry();
-  if (registry == nullptr) return 0;
-  m_pPetSystem =
-      ServiceFromModule<IPetSystem>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
-  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(menagerie2::kKeyPetPackLogic));
-  m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
-  m_pProtocolHandler = registry->FindModule(menagerie2::kKeyPetProtocolHandler);
-  m_pScript = ServiceFromModule<IScript>(registry->FindModule(kServiceKeyScript));
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pSkillLogic = ServiceFromModule<ISkillLogic>(registry->FindModule(kServiceKeySkillLogic));
-  m_pActorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pPKLogic = ServiceFromModule<IPKLogic>(registry->FindModule(kServiceKeyPKLogic));
-  m_pSkillEngine = ServiceFromModule<ISkillEngine>(registry->FindModule(kServiceKeySkillEngine));
-  m_pResourceMgr = ServiceFromModule<IResourceMgr>(registry->FindModule(kServiceKeyResourceMgr));
-  m_pDevice = ServiceFromModule<IDevice>(registry->FindModule(kServiceKeyDevice));
-  m_pEntityMgr = ServiceFromModule<IEntityMgr>(registry->FindModule(kServiceKeyEntityMgr));
-
-  if (m_pPetPack == nullptr || m_pPetSystem == nullptr || m_pProtocolPublisher == nullptr ||
-      m_pProtocolHandler == nullptr || m_pScript == nullptr || m_pRemindSystem == nullptr ||
-      m_pGameUI == nullptr || m_pSkillLogic == nullptr || m_pActorMgr == nullptr ||
-      m_pItemLogic == nullptr || m_pPKLogic == nullptr || m_pSkillEngine == nullptr ||
-      m_pResourceMgr == nullptr || m_pDevice == nullptr)
-    ReportCheckFailed(GetKernel(), kCheckSource, __LINE__);
+  if (KernelRegistry() == nullptr) return 0;
+  // The entity manager is the one service the start does not count as
+  // missing: it only carries a re-keyed actor's entity over, and a pet is
+  // summoned and fights without it.
+  const bool allFound = FindServices(
+      Required(m_pPetSystem, menagerie2::kKeyPetSystemLogic),
+      Required(m_pPetPack, menagerie2::kKeyPetPackLogic),
+      Required(m_pProtocolPublisher, menagerie2::kKeyPetProtocolHandlerEventPublisher),
+      Required(m_pProtocolHandler, menagerie2::kKeyPetProtocolHandler),
+      Required(m_pScript, kServiceKeyScript), Required(m_pRemindSystem, kServiceKeyRemindSystem),
+      Required(m_pGameUI, kServiceKeyGameUI), Required(m_pSkillLogic, kServiceKeySkillLogic),
+      Required(m_pActorMgr, kServiceKeyActorMgr), Required(m_pItemLogic, kServiceKeyItemLogic),
+      Required(m_pPKLogic, kServiceKeyPKLogic), Required(m_pSkillEngine, kServiceKeySkillEngine),
+      Required(m_pResourceMgr, kServiceKeyResourceMgr), Required(m_pDevice, kServiceKeyDevice),
+      Optional(m_pEntityMgr, kServiceKeyEntityMgr));
+  if (!allFound) ReportCheckFailed(GetKernel(), kCheckSource, kCheckLineServices);
 
   if (m_pResourceMgr != nullptr) m_pSkillTable = m_pResourceMgr->GetTable(kSkillTableNumber);
-  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
+  if (IEventPublisher* publisher = PublisherOf(m_pProtocolPublisher))
     publisher->AddListener(static_cast<IPetEnterWorldProtocolHandlerEvent*>(this), 0);
   if (m_pGameUI != nullptr) RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
   return 0;
@@ -326,7 +310,7 @@ void CActivedPet::ApplyEnterWorld(const PetEnterWorldMsg& message, IPet* pet, IA
   IAvatar* avatar = nullptr;
   if (IModule* part = ModulePartOf(actor)) {
     if (IModuleRegistry* owner = part->GetOwner())
-      avatar = ServiceFromModule<IAvatar>(owner->FindModule(TEXT(ActorSystemAvatarKey)));
+      avatar = FindServiceIn<IAvatar>(owner, TEXT(ActorSystemAvatarKey));
   }
   EnterState12();
   if (avatar != nullptr) avatar->SetPosition(message.x, message.y);
@@ -380,13 +364,10 @@ IActor* CActivedPet::CreateMainPetActor(int nPetID, int nIndex) {
   else
     RemoveLeftoverActor(nPetID);
 
-  IModuleRegistry* registry = Registry();
+  IModuleRegistry* registry = KernelRegistry();
   IModuleRegistry* group =
       registry != nullptr ? registry->FindGroup(kGroupKeyActorSystem) : nullptr;
-  auto* templates =
-      group != nullptr
-          ? ServiceFromModule<IResTemplateMgr>(group->FindModule(TEXT(ActorSystemTemplateMgr)))
-          : nullptr;
+  auto* templates = FindServiceIn<IResTemplateMgr>(group, TEXT(ActorSystemTemplateMgr));
   ActorTemplate* actorTemplate = templates != nullptr ? templates->GetTemplate(nIndex, 1) : nullptr;
   if (actorTemplate == nullptr) return actor;
   if (actor == nullptr) return MakeActorObject(group, actorTemplate, nPetID, nIndex);
@@ -435,8 +416,8 @@ IActor* CActivedPet::MakeActorObject(IModuleRegistry* group, ActorTemplate* acto
                                      int nPetID, int nIndex) {
   IModuleRegistry* child = group->CreateGroup(TEXT(ActorSystemActorClass));
   if (child == nullptr) return nullptr;
-  auto* actor = ServiceFromModule<IActor>(child->FindModule(TEXT(ActorSystemActorKey)));
-  auto* avatar = ServiceFromModule<IAvatar>(child->FindModule(TEXT(ActorSystemAvatarKey)));
+  auto* actor = FindServiceIn<IActor>(child, TEXT(ActorSystemActorKey));
+  auto* avatar = FindServiceIn<IAvatar>(child, TEXT(ActorSystemAvatarKey));
   if (avatar == nullptr) return actor;
   avatar->SetTemplate(actorTemplate, 1);
   avatar->Refresh(1);

@@ -121,7 +121,6 @@ class CActivedPet : public TModuleHelper<IActivedPet>,
   int Command() const { return m_eCommand; }
 
  private:
-  IModuleRegistry* Registry() const;
   IActor* PetActor();
   IActor* Hero();
   IActorStateMachine* GetPetStateMachine();

@@ -23,6 +23,8 @@
 #include "ItemServices.h"
 #include "Module.h"
 #include "PetRecords.h"
+#include "SharedNumbers.h"
+#include "SharedTables.h"
 #include "TypedEvent.h"
 
 class IPet;
@@ -41,6 +43,12 @@ class IPetSelectChangedEvent : public IEvent {
 inline constexpr int kPetBagSize = 5;
 inline constexpr bool IsPetBagIndex(int index) { return index >= 0 && index < kPetBagSize; }
 
+// Each pet's equipment slots: 0 to kPetEquipmentSlots - 1.
+inline constexpr int kPetEquipmentSlots = 6;
+inline constexpr bool IsPetEquipmentSlot(int slot) {
+  return slot >= 0 && slot < kPetEquipmentSlots;
+}
+
 // Kinds of PetContainerTable rows.
 enum PetContainerKind : int {
   kPetKindOwn = 0,
@@ -53,6 +61,34 @@ enum PetSkillChanges : int {
   kSkillChangesSilent = 0,
   kSkillChangesShown = 1,
 };
+
+// The item containers of the pet windows by kind (row) and column, and the
+// pet-window UI event of each kind.
+enum PetContainerColumn : int {
+  kPetColumnBag = 0,
+  kPetColumnEquipment = 1,
+  kPetColumnSkillCells = 2,
+  kPetColumnBandCells = 3,
+  kPetColumnSkillBooks = 4,
+  kPetColumnUIEvent = 5,
+};
+
+namespace petpack_detail {
+inline constexpr int kPetContainerTable[2][6] = {
+    {kContainerPetBag, kContainerPetEquipment, kContainerPetSkillCells, kContainerPetBandCells,
+     kContainerPetSkillBooks, kUIEventPetActive},
+    {kContainerViewedPet, kContainerViewedEquipment, kContainerViewedSkillCells,
+     kContainerViewedBandCells, kContainerViewedPortrait, kUIEventCheckPetInfo},
+};
+}  // namespace petpack_detail
+
+// The value of the column for the kind, -1 for a kind other than 0 or 1 or
+// an unknown column.
+constexpr int PetContainerOf(int kind, int column) {
+  if (kind != kPetKindOwn && kind != kPetKindViewed) return -1;
+  if (column < kPetColumnBag || column > kPetColumnUIEvent) return -1;
+  return petpack_detail::kPetContainerTable[kind][column];
+}
 
 #pragma pack(push, 1)
 

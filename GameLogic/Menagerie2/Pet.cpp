@@ -14,12 +14,17 @@
 #include "RecordBytes.h"
 #include "ResourceServices.h"
 #include "SharedTables.h"
+#include "SystemEvents.h"
 
 namespace pet {
 
 namespace {
-constexpr PetContainers kOwnContainers = {10, 45, 46};
-constexpr PetContainers kViewedContainers = {80, 82, 83};
+constexpr PetContainers ContainersOfKind(int kind) {
+  return {PetContainerOf(kind, kPetColumnBag), PetContainerOf(kind, kPetColumnSkillCells),
+          PetContainerOf(kind, kPetColumnBandCells)};
+}
+constexpr PetContainers kOwnContainers = ContainersOfKind(kPetKindOwn);
+constexpr PetContainers kViewedContainers = ContainersOfKind(kPetKindViewed);
 }  // namespace
 
 const PetContainers& ContainersOf(int source) {
@@ -54,9 +59,9 @@ unsigned char g_zeroLevelBlock[sizeof(PetRecord) - offsetof(PetRecord, data.leve
 MENAGERIE2_FACTORY(CreatePet) { return CreateModuleObject<CPet>(kernel, owner, name); }
 
 BEGIN_MESSAGE_MAP(CPet)
-ON_EVENT(2, 1, OnStart)
-ON_EVENT(2, 4, OnStop)
-ON_EVENT(4700, 2, OnIgnoredEvent)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
+ON_EVENT(kCategorySystem, kCodeStop, OnStop)
+ON_EVENT(kCategoryScene, kCodeSceneLeft, OnIgnoredEvent)
 END_MESSAGE_MAP(CPet)
 
 CPet::CPet() { Reset(); }
@@ -97,31 +102,18 @@ void CPet::Reset() {
 
 void CPet::ReportFailedCheck(int line) const { ReportCheckFailed(GetKernel(), kCheckSource, line); }
 
-IModuleRegistry* CPet::Registry() const {
-  IKernel* kernel = GetKernel();
-  return kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-}
-
 // ---- Start and stop ----------------------------------------------------------
 
 int CPet::OnStart(CKernelEvent*) {
-  if (IModuleRegistry* registry = Registry()) {
-    m_actorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
-    m_itemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-    m_recordLoader =
-        ServiceFromModule<IRecordLoader>(registry->FindModule(kServiceKeyRecordLoader));
-    m_entityMgr = ServiceFromModule<IEntityMgr>(registry->FindModule(kServiceKeyEntityMgr));
-    m_effectMgr = ServiceFromModule<IEffectMgr>(registry->FindModule(kServiceKeyEffectMgr));
-    m_behaviorStateMgr =
-        ServiceFromModule<IBehaviorStateMgr>(registry->FindModule(kServiceKeyBehaviorStateMgr));
-    m_resourceMgr = ServiceFromModule<IResourceMgr>(registry->FindModule(kServiceKeyResourceMgr));
-    m_templateMgr =
-        ServiceFromModule<IResTemplateMgr>(registry->FindModule(kServiceKeyResTemplateMgr));
-    if (m_actorMgr == nullptr || m_itemLogic == nullptr || m_recordLoader == nullptr ||
-        m_entityMgr == nullptr || m_effectMgr == nullptr || m_behaviorStateMgr == nullptr ||
-        m_resourceMgr == nullptr || m_templateMgr == nullptr)
-      ReportFailedCheck(kCheckLineServices);
-  }
+  if (KernelRegistry() != nullptr &&
+      !FindServices(
+          Required(m_actorMgr, kServiceKeyActorMgr), Required(m_itemLogic, kServiceKeyItemLogic),
+          Required(m_recordLoader, kServiceKeyRecordLoader),
+          Required(m_entityMgr, kServiceKeyEntityMgr), Required(m_effectMgr, kServiceKeyEffectMgr),
+          Required(m_behaviorStateMgr, kServiceKeyBehaviorStateMgr),
+          Required(m_resourceMgr, kServiceKeyResourceMgr),
+          Required(m_templateMgr, kServiceKeyResTemplateMgr)))
+    ReportFailedCheck(kCheckLineServices);
   if (m_effectMgr != nullptr) {
     const HostPoint origin = {0, 0};
     m_highlightEffect =

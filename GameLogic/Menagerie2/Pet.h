@@ -31,6 +31,7 @@
 
 #include "EventListener.h"
 #include "IPet.h"
+#include "IPetPackLogic.h"
 #include "ModuleHelper.h"
 #include "PetAttrEngine.h"
 #include "PetRecords.h"
@@ -101,8 +102,8 @@ const PetContainers& ContainersOf(int source);
 
 // The equipment container of the player's own pets; slot s of the pet at bag
 // index i lies in cell s + 6 x (i + 1).
-inline constexpr int kEquipContainer = 11;
-inline constexpr int kEquipSlotCount = 6;
+inline constexpr int kEquipContainer = PetContainerOf(kPetKindOwn, kPetColumnEquipment);
+inline constexpr int kEquipSlotCount = kPetEquipmentSlots;
 
 inline constexpr int kBasicSkillStock = 34100000;
 inline constexpr int kBasicSkillStockAlt = 34100002;
@@ -250,7 +251,6 @@ class CPet final : public TModuleHelper<IPet>, public CLogHelper {
   bool KeepAutoCastSkill(IItem* item);
   bool KeepLevelledSkill(IItem* item);
   bool KeepUpgradedSkill(IItem* item);
-  IModuleRegistry* Registry() const;
 
   // Attributes (PetAttributes.cpp).
   void LoadFromRecord(bool clearFirst);

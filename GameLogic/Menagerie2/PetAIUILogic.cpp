@@ -17,15 +17,14 @@
 
 namespace {
 
-constexpr int kSkillBar = 52;
-constexpr int kSkillBarControls[] = {52, 53, 54};
+constexpr int kSkillBar = kContainerSummonedPetBar;
+constexpr int kSkillBarControls[] = {kSkillBar, 53, 54};
 
 constexpr int kAttrSkillPoints = 105;  // what a skill's requirement is measured in
 constexpr std::uint8_t kAutoCastMode = 3;
 constexpr int kPetSkillKind = 3;
 constexpr int kSkillKindDivisor = 10000000;
 
-constexpr int kModeReminderChannel = 14;
 constexpr int kModeReminder = 21572;
 constexpr int kRequirementChannel = 3;
 constexpr int kRequirementReminder = 20311;
@@ -62,21 +61,19 @@ CPetAIUILogic::~CPetAIUILogic() = default;
 // Start and stop
 
 int CPetAIUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pEffectMgr = ServiceFromModule<IEffectMgr>(registry->FindModule(kServiceKeyEffectMgr));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pActivedPet = ServiceFromModule<IActivedPet>(registry->FindModule(menagerie2::kKeyActivedPet));
-  m_pItemPublisher = registry->FindModule(menagerie2::kKeyPetItemEventPublisher);
-  m_pUIPublisher = registry->FindModule(menagerie2::kKeyPetUIEventPublisher);
+  m_pRemindSystem = FindService<IRemindSystem>(kServiceKeyRemindSystem);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pEffectMgr = FindService<IEffectMgr>(kServiceKeyEffectMgr);
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pActivedPet = FindService<IActivedPet>(menagerie2::kKeyActivedPet);
+  m_pItemPublisher = FindService<IModule>(menagerie2::kKeyPetItemEventPublisher);
+  m_pUIPublisher = FindService<IModule>(menagerie2::kKeyPetUIEventPublisher);
 
-  if (IEventPublisher* items = ServiceFromModule<IEventPublisher>(m_pItemPublisher))
+  if (IEventPublisher* items = PublisherOf(m_pItemPublisher))
     items->AddListener(static_cast<IItemEvent*>(this), 0);
-  if (IEventPublisher* buttons = ServiceFromModule<IEventPublisher>(m_pUIPublisher))
+  if (IEventPublisher* buttons = PublisherOf(m_pUIPublisher))
     buttons->AddListener(static_cast<IPetAIUIEvent*>(this), 0);
 
   if (m_pGameUI != nullptr) {
@@ -140,7 +137,7 @@ void CPetAIUILogic::ShowModeReminder(int result, const char* modeText) {
   IPet* pet = m_pActivedPet->GetMainPet();
   if (pet == nullptr) return;
   const std::string name = pet->GetPetName();
-  m_pRemindSystem->RemindFormat(kModeReminderChannel, kModeReminder, TEXT(PetAIModeFormat),
+  m_pRemindSystem->RemindFormat(kPetReminderChannel, kModeReminder, TEXT(PetAIModeFormat),
                                 name.c_str(), modeText);
 }
 

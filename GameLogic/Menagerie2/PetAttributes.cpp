@@ -111,10 +111,8 @@ int CPet::MapValue(const AttrMap& map, int id) { return map.ValueOr0(id); }
 // The pet-system module sets actor attributes through the host's actor
 // manager; while that module is missing nothing is pushed.
 IActorMgr* CPet::PetSystemActorMgr() const {
-  IModuleRegistry* registry = Registry();
-  if (registry == nullptr || m_actorMgr == nullptr) return nullptr;
-  IModule* petSystem = registry->FindModule(menagerie2::kKeyPetSystemLogic);
-  return ServiceFromModule<IPetSystem>(petSystem) != nullptr ? m_actorMgr : nullptr;
+  if (m_actorMgr == nullptr) return nullptr;
+  return FindService<IPetSystem>(menagerie2::kKeyPetSystemLogic) != nullptr ? m_actorMgr : nullptr;
 }
 
 void CPet::PushValuesToActor(const AttrValueList& values) {
@@ -300,7 +298,7 @@ void CPet::CommitPointAllocation() {
 void CPet::ApplyEquipBonus(int slot, int mode) {
   // Only the pet's own six cells: a slot number from elsewhere never reaches
   // the cells of another pet.
-  if (slot < 0 || slot >= pet::kEquipSlotCount) return;
+  if (!IsPetEquipmentSlot(slot)) return;
   IItemManager* manager = ItemManager();
   IItemContainer* container =
       manager != nullptr ? manager->GetContainer(pet::kEquipContainer, 0) : nullptr;

@@ -19,21 +19,18 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryPetResult = 5200;
-constexpr std::uint32_t kCodePetBarAction = 26;
-
 // The pet bag's container and the three controls that show it; 55 is also
 // the wash-point window's own container.
-constexpr int kBarContainer = 10;
+constexpr int kBarContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
 constexpr int kBarSecondView = 51;
-constexpr int kWashPointGrid = 55;
-constexpr int kPetEquipment = 11;
-constexpr int kPlayerBag = 1;
+constexpr int kWashPointGrid = kContainerWashPoint;
+constexpr int kPetEquipment = PetContainerOf(kPetKindOwn, kPetColumnEquipment);
+constexpr int kPlayerBag = kContainerPlayerBag;
 constexpr int kDropOutsideGrids = 1001;  // a drop target that is no item grid
 
 constexpr int kAlwaysUsableCells = 3;
 constexpr int kMostUsableCells = 5;
-constexpr int kEquipSlots = 6;
+constexpr int kEquipSlots = kPetEquipmentSlots;
 constexpr std::size_t kRecordPresence = 14;  // signed byte of PetRecord
 
 constexpr int kActionRecall = 1;
@@ -89,7 +86,7 @@ const ScriptFunctionRow kScriptFunctions[] = {
 BEGIN_MESSAGE_MAP(CPetBarUILogic)
 ON_EVENT(kCategorySystem, kCodeStart, OnStart)
 ON_EVENT(kCategorySystem, kCodeStop, OnStop)
-ON_EVENT(kCategoryPetResult, kCodePetBarAction, OnPetBarEvent)
+ON_EVENT(kCategoryProtocolResult, kCodePetBarAction, OnPetBarEvent)
 END_MESSAGE_MAP(CPetBarUILogic)
 
 MENAGERIE2_FACTORY(CreatePetBarUILogic) {
@@ -110,24 +107,20 @@ CPetBarUILogic::~CPetBarUILogic() {
 // Start and stop
 
 int CPetBarUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pDevice = ServiceFromModule<IDevice>(registry->FindModule(kServiceKeyDevice));
-  m_pDisplay = ServiceFromModule<IDisplay>(registry->FindModule(kServiceKeyDisplay));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pActorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
-  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(menagerie2::kKeyPetPackLogic));
-  m_pPetSystem =
-      ServiceFromModule<IPetSystem>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
-  m_pRequests = RequestInterface<IPetListProtocolHandler>(
-      registry->FindModule(menagerie2::kKeyPetProtocolHandler));
-  m_pItemPublisher = registry->FindModule(menagerie2::kKeyPetItemEventPublisher);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pDevice = FindService<IDevice>(kServiceKeyDevice);
+  m_pDisplay = FindService<IDisplay>(kServiceKeyDisplay);
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pRemindSystem = FindService<IRemindSystem>(kServiceKeyRemindSystem);
+  m_pActorMgr = FindService<IActorMgr>(kServiceKeyActorMgr);
+  m_pPetPack = FindService<IPetPackLogic>(menagerie2::kKeyPetPackLogic);
+  m_pPetSystem = FindService<IPetSystem>(menagerie2::kKeyPetSystemLogic);
+  m_pRequests = FindService<IPetListProtocolHandler>(menagerie2::kKeyPetProtocolHandler);
+  m_pItemPublisher = FindService<IModule>(menagerie2::kKeyPetItemEventPublisher);
 
-  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pItemPublisher))
+  if (IEventPublisher* publisher = PublisherOf(m_pItemPublisher))
     publisher->AddListener(static_cast<IItemEvent*>(this), 0);
 
   const struct {

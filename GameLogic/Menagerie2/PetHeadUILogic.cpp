@@ -33,13 +33,11 @@ CPetHeadUILogic::CPetHeadUILogic() : CSingleton<CPetHeadUILogic>(this) {}
 CPetHeadUILogic::~CPetHeadUILogic() = default;
 
 int CPetHeadUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pDisplay = ServiceFromModule<IDisplay>(registry->FindModule(kServiceKeyDisplay));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pActivedPet = ServiceFromModule<IActivedPet>(registry->FindModule(menagerie2::kKeyActivedPet));
+  if (KernelRegistry() == nullptr) return 0;
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pDisplay = FindService<IDisplay>(kServiceKeyDisplay);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pActivedPet = FindService<IActivedPet>(menagerie2::kKeyActivedPet);
   if (m_pGameUI != nullptr)
     m_pGameUI->RegisterUICallback(kUICallbackControlDraw, &CPetHeadUILogic::DrawCallback, GetID(),
                                   0, 0, 0, 0);

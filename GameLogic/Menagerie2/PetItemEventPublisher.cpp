@@ -35,10 +35,8 @@ void CPetItemEventPublisher::RemoveListener(IEvent* listener) {
 }
 
 int CPetItemEventPublisher::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(TEXT(KeyItemPublisherGameUI)));
+  if (KernelRegistry() == nullptr) return 0;
+  m_pGameUI = FindService<IGameUI>(TEXT(KeyItemPublisherGameUI));
   if (m_pGameUI == nullptr) return 0;
   const int id = GetID();
   m_pGameUI->RegisterUICallback(kUICallbackItemClick, &OnItemCallback13, id, kEveryControl, 0, 0,

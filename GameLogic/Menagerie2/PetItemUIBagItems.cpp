@@ -23,9 +23,6 @@ namespace {
 constexpr int kHeroLevelAttribute = 103;
 
 constexpr int kReminderHeroLevelTooLow = 21531;
-constexpr int kReminderPlacePet = 21525;
-constexpr int kPlacePetTagA = 21;
-constexpr int kPlacePetTagB = 21525;
 constexpr int kReminderNoSummonedPet = 51111;
 constexpr int kReminderPetCannotWash = 21510;
 
@@ -118,11 +115,7 @@ int CPetItemUILogic::OnBagItemUsed(CKernelEvent* event) {
       if (level >= lowest && (highest < 0 || level <= highest)) UseItemOnSummonedPet(item, *place);
       return 1;
     }
-    IModuleRegistry* registry = Registry();
-    auto* remind =
-        registry != nullptr
-            ? ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem))
-            : nullptr;
+    auto* remind = FindService<IRemindSystem>(kServiceKeyRemindSystem);
     if (remind != nullptr) remind->Remind(kReminderNoSummonedPet, 0);
     return 1;
   }

@@ -18,7 +18,6 @@ using namespace petitemui;
 
 namespace {
 
-constexpr int kItemQuestionTag = 24;
 constexpr int kInfoStyleWash = 1;
 constexpr int kInfoStyleEssence = 2;
 constexpr int kInfoStyleStone = 4;

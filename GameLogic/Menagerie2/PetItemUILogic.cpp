@@ -27,28 +27,8 @@ using namespace petitemui;
 
 namespace {
 
-constexpr std::uint32_t kCategoryItemUse = 3100;
-constexpr std::uint32_t kCodeUsableQuery = 5;
-constexpr std::uint32_t kCodeUsableAnswer = 6;
-constexpr std::uint32_t kCodeUseRequest = 7;
-constexpr std::uint32_t kCategoryBagItem = 3300;
-constexpr std::uint32_t kCodeBagItemUsed = 5;
-constexpr std::uint32_t kCategoryDialog = 3900;
-constexpr std::uint32_t kCodeDialogAnswer = 2;
-
 constexpr char kCheckSource[] = "PetItemUILogic";
 constexpr int kCheckLineServices = 106;
-
-// p2 of the binding question and p3 of every item question.
-constexpr int kBindingQuestionTag = 11;
-constexpr int kItemQuestionTag = 24;
-// The tags of the pet bar's confirmation (reminder 21525).
-constexpr int kPlacePetTagA = 21;
-constexpr int kPlacePetTagB = 21525;
-
-constexpr int kControlSkillBookGrid = 47;
-
-IEventPublisher* PublisherOf(IModule* module) { return ServiceFromModule<IEventPublisher>(module); }
 
 // Binding choice (p2 of (3100, 5) and (3100, 7)) to binding filter.
 constexpr int kFilterBoundOnly = 0;
@@ -110,11 +90,6 @@ CPetItemUILogic::~CPetItemUILogic() {
   if (m_pDroppedPetItem != nullptr) m_pDroppedPetItem->Release();
 }
 
-IModuleRegistry* CPetItemUILogic::Registry() const {
-  IKernel* kernel = GetKernel();
-  return kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-}
-
 IPet* CPetItemUILogic::SelectedPet() const {
   return m_pSelectedPet != nullptr ? m_pSelectedPet->GetSelectedPet() : nullptr;
 }
@@ -123,35 +98,25 @@ IPet* CPetItemUILogic::SelectedPet() const {
 // Start and stop
 
 int CPetItemUILogic::OnStart(CKernelEvent*) {
-  IModuleRegistry* registry = Registry();
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pActorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pRecordLoader = ServiceFromModule<IRecordLoader>(registry->FindModule(kServiceKeyRecordLoader));
-  m_pInfoSystem = ServiceFromModule<IInfoSystem>(registry->FindModule(kServiceKeyInfoSystem));
-  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(menagerie2::kKeyPetPackLogic));
-  m_pPetBar =
-      ServiceFromModule<IPetBarUILogic>(registry->FindModule(menagerie2::kKeyPetBarUILogic));
-  m_pSkillTab = ServiceFromModule<IPetSkillTabUILogic>(
-      registry->FindModule(menagerie2::kKeyPetSkillTabUILogic));
-  m_pActivedPet = ServiceFromModule<IActivedPet>(registry->FindModule(menagerie2::kKeyActivedPet));
-  m_pSelectedPet =
-      ServiceFromModule<ISelectedPet>(registry->FindModule(menagerie2::kKeySelectedPet));
-  m_pProtocolHandler = RequestInterface<IPetUseItemProtocolHandler>(
-      registry->FindModule(menagerie2::kKeyPetProtocolHandler));
-  m_pItemEventPublisher = registry->FindModule(menagerie2::kKeyPetItemEventPublisher);
-  m_pUIEventPublisher = registry->FindModule(menagerie2::kKeyPetUIEventPublisher);
-  m_pProtocolEventPublisher =
-      registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
-
-  if (m_pActorMgr == nullptr || m_pItemLogic == nullptr || m_pGameUI == nullptr ||
-      m_pRemindSystem == nullptr || m_pRecordLoader == nullptr || m_pInfoSystem == nullptr ||
-      m_pPetPack == nullptr || m_pPetBar == nullptr || m_pSkillTab == nullptr ||
-      m_pActivedPet == nullptr || m_pSelectedPet == nullptr)
-    ReportCheckFailed(GetKernel(), kCheckSource, kCheckLineServices);
+  // The protocol handler and the publishers are not counted as missing:
+  // without them the requests and listeners that need them are skipped.
+  const bool allFound = FindServices(
+      Required(m_pActorMgr, kServiceKeyActorMgr), Required(m_pItemLogic, kServiceKeyItemLogic),
+      Required(m_pGameUI, kServiceKeyGameUI), Required(m_pRemindSystem, kServiceKeyRemindSystem),
+      Required(m_pRecordLoader, kServiceKeyRecordLoader),
+      Required(m_pInfoSystem, kServiceKeyInfoSystem),
+      Required(m_pPetPack, menagerie2::kKeyPetPackLogic),
+      Required(m_pPetBar, menagerie2::kKeyPetBarUILogic),
+      Required(m_pSkillTab, menagerie2::kKeyPetSkillTabUILogic),
+      Required(m_pActivedPet, menagerie2::kKeyActivedPet),
+      Required(m_pSelectedPet, menagerie2::kKeySelectedPet),
+      Optional(m_pProtocolHandler, menagerie2::kKeyPetProtocolHandler),
+      Optional(m_pItemEventPublisher, menagerie2::kKeyPetItemEventPublisher),
+      Optional(m_pUIEventPublisher, menagerie2::kKeyPetUIEventPublisher),
+      Optional(m_pProtocolEventPublisher, menagerie2::kKeyPetProtocolHandlerEventPublisher));
+  if (!allFound) ReportCheckFailed(GetKernel(), kCheckSource, kCheckLineServices);
 
   if (IEventPublisher* items = PublisherOf(m_pItemEventPublisher))
     items->AddListener(static_cast<IItemEvent*>(this), 0);
@@ -163,8 +128,8 @@ int CPetItemUILogic::OnStart(CKernelEvent*) {
   if (m_pGameUI != nullptr) {
     RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
     m_pGameUI->RegisterUICallback(kUICallbackDialogAnswer, &OnDialogResult, GetID(), 0, 0, 0, 0);
-    m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, GetID(),
-                                  kControlSkillBookGrid, 0, 0, 0);
+    m_pGameUI->RegisterUICallback(kUICallbackCellDraw, &DrawCellCallback, GetID(), kSkillBookGrid,
+                                  0, 0, 0);
   }
 
   if (m_pRecordLoader != nullptr) {

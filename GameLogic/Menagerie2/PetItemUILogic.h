@@ -193,7 +193,6 @@ class CPetItemUILogic : public TModuleHelper<IPetItemUILogic>,
   std::size_t HandlerCount() const { return m_mapUseHandlers.size(); }
 
  private:
-  IModuleRegistry* Registry() const;
   IPet* SelectedPet() const;
   // The pending item's record while the item at the pending place holds it.
   IItemRecord* PendingRecord() const;

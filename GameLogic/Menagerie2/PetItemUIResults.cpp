@@ -30,7 +30,6 @@ constexpr int kReminderOption17 = 21564;
 constexpr int kReminderOption19 = 51112;
 constexpr int kReminderCellType = 21571;
 constexpr int kReminderStrengthenFailed = 21549;
-constexpr int kRemindChannel = 14;
 
 constexpr int kCodePointCheckClean = 21596;
 constexpr int kCodePointCheckFixed = 221597;
@@ -177,8 +176,8 @@ void CPetItemUILogic::OnOption18Ok(PetRecord record) {
     if (grid >= 1 && grid <= SkillGridBlock::kCellRoom) {
       const char* type = CellTypeText(record.data.skillGrid.cells[grid - 1].cellType);
       if (type != nullptr && m_pRemindSystem != nullptr)
-        m_pRemindSystem->RemindFormat(kRemindChannel, kReminderCellType, TEXT(ItemResultFormat),
-                                      type);
+        m_pRemindSystem->RemindFormat(kPetReminderChannel, kReminderCellType,
+                                      TEXT(ItemResultFormat), type);
     }
   }
   IPet* pet = PetNamedBy(record);
@@ -211,7 +210,8 @@ void CPetItemUILogic::OnOption15Failed(int result) {
   ClearPendingItem();
   IPet* pet = SelectedPet();
   if (result == kReminderStrengthenFailed && m_pRemindSystem != nullptr && pet != nullptr) {
-    m_pRemindSystem->RemindFormat(kRemindChannel, kReminderStrengthenFailed, TEXT(ItemResultFormat),
+    m_pRemindSystem->RemindFormat(kPetReminderChannel, kReminderStrengthenFailed,
+                                  TEXT(ItemResultFormat),
                                   StrengthenGradeText(pet->GetAttr(kAttrStrengthenCount)));
     return;
   }
@@ -239,11 +239,7 @@ void CPetItemUILogic::OnPetLifeChanged(PetLifeUpdate update) {
 // The answer names the pet of the oldest check still waiting for one, not
 // the pet checked last: another check may have gone out meanwhile.
 void CPetItemUILogic::OnAttrPointCheckResult(int resultCode) {
-  IModuleRegistry* registry = Registry();
-  auto* stateTab = registry != nullptr
-                       ? ServiceFromModule<IPetStateTabUILogic>(
-                             registry->FindModule(menagerie2::kKeyPetStateTabUILogic))
-                       : nullptr;
+  auto* stateTab = FindService<IPetStateTabUILogic>(menagerie2::kKeyPetStateTabUILogic);
   if (stateTab == nullptr) return;
   const int checkedIndex = stateTab->TakePointCheckAnswerIndex();
   if (m_pRemindSystem == nullptr || m_pGameUI == nullptr || m_pPetPack == nullptr) return;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "IPet.h"
+#include "IPetPackLogic.h"
 #include "ItemServices.h"
 #include "Module.h"
 #include "ModuleWide.h"
@@ -20,11 +21,23 @@
 namespace petitemui {
 
 // Item containers.
-inline constexpr int kBagContainer = 1;      // the player's bag
-inline constexpr int kPetBagContainer = 10;  // the pet bag, the target of a use
-inline constexpr int kLearnContainer = 33;   // the target of a wash-point use
-inline constexpr int kSkillBookGrid = 47;    // the one-cell skill-book grid
-inline constexpr int kWashPointGrid = 55;    // the pet grid of the wash-point window
+inline constexpr int kBagContainer = kContainerPlayerBag;
+// The pet bag, the target of a use.
+inline constexpr int kPetBagContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
+inline constexpr int kLearnContainer = kContainerLearnSkill;  // the target of a wash-point use
+// The one-cell skill-book grid.
+inline constexpr int kSkillBookGrid = PetContainerOf(kPetKindOwn, kPetColumnSkillBooks);
+inline constexpr int kWashPointGrid = kContainerWashPoint;  // the pet grid of the wash-point window
+
+// The tags by which a dialog answer finds its question: p2 of the binding
+// question, p3 of every item question, and the two tags of the pet bar's
+// confirmation (p4, p5), which carries the reminder's own number. The asking
+// and the answering sources read the same tags.
+inline constexpr int kBindingQuestionTag = 11;
+inline constexpr int kItemQuestionTag = 24;
+inline constexpr int kReminderPlacePet = 21525;
+inline constexpr int kPlacePetTagA = 21;
+inline constexpr int kPlacePetTagB = kReminderPlacePet;
 
 // Bag item kinds (IItemLogic::FindBagItem).
 inline constexpr int kBagKindLifeEssence = 20;

@@ -20,7 +20,6 @@ using namespace petitemui;
 namespace {
 
 constexpr int kReminderNotABook = 20756;
-constexpr int kRemindChannel = 14;
 
 void PushText(lua_State* L, const std::string& text) {
   lua_pushlstring(L, text.data(), text.size()); /* text */
@@ -65,8 +64,8 @@ void CPetItemUILogic::DropOntoSkillBookGrid(const ItemMoveRecord& move) {
   const ItemTypeRecord* type = TypeOf(source);
   if (type == nullptr || type->itemClass != kItemClassSkillBook) {
     if (m_pRemindSystem != nullptr)
-      m_pRemindSystem->RemindFormat(kRemindChannel, kReminderNotABook, TEXT(ItemNotABookFormat),
-                                    TEXT(ItemNotABookText));
+      m_pRemindSystem->RemindFormat(kPetReminderChannel, kReminderNotABook,
+                                    TEXT(ItemNotABookFormat), TEXT(ItemNotABookText));
     return;
   }
   IItem* copy = m_pItemLogic->CreateItem(kItemKindBookCopy, source->GetTypeId());

@@ -32,19 +32,15 @@ MENAGERIE2_FACTORY(CreatePetLearnSkillUILogic) {
 CPetLearnSkillUILogic::~CPetLearnSkillUILogic() = default;
 
 int CPetLearnSkillUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(TEXT(KeyLearnSkillGameUI)));
-  m_pRemindSystem =
-      ServiceFromModule<IRemindSystem>(registry->FindModule(TEXT(KeyLearnSkillRemindSystem)));
-  m_pSelectedPet =
-      ServiceFromModule<ISelectedPet>(registry->FindModule(TEXT(KeyLearnSkillSelectedPet)));
-  m_pItemUse = ServiceFromModule<IPetItemUILogic>(registry->FindModule(TEXT(KeyLearnSkillItemUse)));
-  m_pProtocolHandler = registry->FindModule(TEXT(KeyLearnSkillProtocolHandler));
-  m_pUIEventPublisher = registry->FindModule(TEXT(KeyLearnSkillUIEventPublisher));
-  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(TEXT(KeyLearnSkillPetPack)));
-  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pUIEventPublisher))
+  if (KernelRegistry() == nullptr) return 0;
+  m_pGameUI = FindService<IGameUI>(TEXT(KeyLearnSkillGameUI));
+  m_pRemindSystem = FindService<IRemindSystem>(TEXT(KeyLearnSkillRemindSystem));
+  m_pSelectedPet = FindService<ISelectedPet>(TEXT(KeyLearnSkillSelectedPet));
+  m_pItemUse = FindService<IPetItemUILogic>(TEXT(KeyLearnSkillItemUse));
+  m_pProtocolHandler = FindService<IModule>(TEXT(KeyLearnSkillProtocolHandler));
+  m_pUIEventPublisher = FindService<IModule>(TEXT(KeyLearnSkillUIEventPublisher));
+  m_pPetPack = FindService<IPetPackLogic>(TEXT(KeyLearnSkillPetPack));
+  if (IEventPublisher* publisher = PublisherOf(m_pUIEventPublisher))
     publisher->AddListener(static_cast<IPetLearnSkillUIEvent*>(this), 0);
   return 0;
 }

@@ -21,23 +21,13 @@ namespace {
 constexpr int kReminderPetRemoved = 21528;
 constexpr int kReminderSkillLearned = 21516;
 constexpr int kReminderSkillReplaced = 21517;
-constexpr int kReminderChannel = 14;
 
 constexpr int kSummonedBarSkillRoom = 3;
-constexpr int kEquipmentSlots = 6;
 // The basic attack skill id in a pet kind row of resource table 45.
 constexpr std::size_t kKindRowBasicSkillOffset = 0x256;
 // The skill name in a skill record.
 constexpr std::size_t kSkillRecordNameOffset = 4;
 constexpr std::size_t kSkillNameRoom = 32;
-
-// The pet-window containers and UI event by kind.
-constexpr int kPetContainerTable[2][6] = {
-    {10, 11, 45, 46, 47, kUIEventPetActive},
-    {80, 81, 82, 83, 84, kUIEventCheckPetInfo},
-};
-
-bool IsEquipmentSlot(int slot) { return slot >= 0 && slot < kEquipmentSlots; }
 
 // Containers compare cells as unsigned numbers: a negative cell is out of range.
 bool IsCellOf(IItemContainer& cells, int cell) {
@@ -66,12 +56,6 @@ bool SkillIdOfItem(IItem* item, std::int32_t* skillId) {
 
 }  // namespace
 
-int PetContainerOf(int kind, int column) {
-  if (kind != kPetKindOwn && kind != kPetKindViewed) return -1;
-  if (column < kPetColumnBag || column > kPetColumnUIEvent) return -1;
-  return kPetContainerTable[kind][column];
-}
-
 BEGIN_MESSAGE_MAP(CPetPackLogic)
 ON_EVENT(kCategorySystem, kCodeStart, OnStart)
 ON_EVENT(kCategorySystem, kCodeStop, OnStop)
@@ -87,19 +71,16 @@ CPetPackLogic::~CPetPackLogic() = default;
 // Start and stop
 
 int CPetPackLogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pRecordLoader = ServiceFromModule<IRecordLoader>(registry->FindModule(kServiceKeyRecordLoader));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pActivedPet = registry->FindModule(menagerie2::kKeyActivedPet);
-  m_pStateTab = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
-  m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
-  m_pPetSystem =
-      ServiceFromModule<IPetSystem>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
-  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
+  if (KernelRegistry() == nullptr) return 0;
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pRemindSystem = FindService<IRemindSystem>(kServiceKeyRemindSystem);
+  m_pRecordLoader = FindService<IRecordLoader>(kServiceKeyRecordLoader);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pActivedPet = FindService<IModule>(menagerie2::kKeyActivedPet);
+  m_pStateTab = FindService<IModule>(menagerie2::kKeyPetStateTabUILogic);
+  m_pProtocolPublisher = FindService<IModule>(menagerie2::kKeyPetProtocolHandlerEventPublisher);
+  m_pPetSystem = FindService<IPetSystem>(menagerie2::kKeyPetSystemLogic);
+  if (IEventPublisher* publisher = PublisherOf(m_pProtocolPublisher))
     publisher->AddListener(static_cast<IPetListPetListProtocolHandlerEvent*>(this), 0);
   return 0;
 }
@@ -320,7 +301,7 @@ int CPetPackLogic::SetEquipmentCell(int petIndex, const PetRecord* record, int k
   IItemContainer* cells = ContainerRow(PetContainerOf(kind, kPetColumnEquipment), 0);
   if (cells == nullptr || record == nullptr) return 0;
   if (!IsWritableRecord(*record)) return 0;
-  if (!IsPetBagIndex(petIndex) || !IsEquipmentSlot(record->bagIndex)) return 0;
+  if (!IsPetBagIndex(petIndex) || !IsPetEquipmentSlot(record->bagIndex)) return 0;
   const int cell = CellIndex(petIndex, record->bagIndex);
   if (record->presence == 0) {
     cells->RemoveItem(cell);
@@ -353,7 +334,7 @@ int CPetPackLogic::SetCellRecord(PetRecord record, int container, int row) {
 
 int CPetPackLogic::CellIndex(int petIndex, int slot) {
   if (petIndex < 0 || slot < 0) return -1;
-  return kEquipmentSlots * petIndex + kEquipmentSlots + slot;
+  return kPetEquipmentSlots * petIndex + kPetEquipmentSlots + slot;
 }
 
 void CPetPackLogic::EmptyRow(int container, int row) {
@@ -376,7 +357,7 @@ void CPetPackLogic::ClearSkillCells() {
   for (int index = 0; index < kPetBagSize; ++index) UpdateSkillCells(index, kPetKindOwn);
 }
 
-void CPetPackLogic::ClearSummonedPetCells() { EmptyRow(kSummonedPetBarContainer, 0); }
+void CPetPackLogic::ClearSummonedPetCells() { EmptyRow(kContainerSummonedPetBar, 0); }
 
 void CPetPackLogic::FillSummonedPetCells() {
   IPet* pet = MainPetOfSummoned();
@@ -387,7 +368,7 @@ void CPetPackLogic::FillSummonedPetCells() {
   for (IItem* item : barSkills) {
     std::int32_t skillId = 0;
     if (!SkillIdOfItem(item, &skillId)) continue;
-    SetCellRecord(SkillCellRecord(cell, skillId), kSummonedPetBarContainer, 0);
+    SetCellRecord(SkillCellRecord(cell, skillId), kContainerSummonedPetBar, 0);
     ++cell;
   }
 }
@@ -475,13 +456,13 @@ void CPetPackLogic::ShowSkillChanges(int index, const SkillGridBlock& grid, int 
     char newName[kSkillNameRoom];
     if (!SkillName(newId, newName) || newName[0] == '\0') continue;
     if (oldId <= 0) {
-      m_pRemindSystem->RemindFormat(kReminderChannel, kReminderSkillLearned,
+      m_pRemindSystem->RemindFormat(kPetReminderChannel, kReminderSkillLearned,
                                     TEXT(PetSkillLearnedFormat), newName);
       continue;
     }
     char oldName[kSkillNameRoom];
     if (!SkillName(oldId, oldName) || oldName[0] == '\0') continue;
-    m_pRemindSystem->RemindFormat(kReminderChannel, kReminderSkillReplaced,
+    m_pRemindSystem->RemindFormat(kPetReminderChannel, kReminderSkillReplaced,
                                   TEXT(PetSkillReplacedFormat), newName, oldName);
   }
 }

@@ -36,23 +36,6 @@ class IPetSystem;
 class IRecordLoader;
 class IRemindSystem;
 
-// The item containers of the pet windows by kind (row) and column, and the
-// pet-window UI event of each kind.
-enum PetContainerColumn : int {
-  kPetColumnBag = 0,
-  kPetColumnEquipment = 1,
-  kPetColumnSkillCells = 2,
-  kPetColumnBandCells = 3,
-  kPetColumnSkillBooks = 4,
-  kPetColumnUIEvent = 5,
-};
-// The value of the column for the kind, -1 for a kind other than 0 or 1 or
-// an unknown column.
-int PetContainerOf(int kind, int column);
-
-// The summoned pet's skill bar (row 0).
-inline constexpr int kSummonedPetBarContainer = 52;
-
 class CPetPackLogic : public TModuleHelper<IPetPackLogic>,
                       public IEventListener,
                       public IEventPublisher,

@@ -7,6 +7,7 @@
 #include "ItemServices.h"
 #include "ModuleWide.h"
 #include "RecordBytes.h"
+#include "SystemEvents.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr std::size_t kRenameMaxBytes = 31;
 constexpr int kUseOnPet = 5;
 constexpr int kUseOnSummonedPet = 9;
 // The learn-skill target container; the pet's bag index is its position.
-constexpr int kLearnSkillContainer = 33;
+constexpr int kLearnSkillContainer = kContainerLearnSkill;
 
 bool AnyUnset(std::initializer_list<int> tested) {
   for (int value : tested)
@@ -48,7 +49,7 @@ bool AnyUnset(std::initializer_list<int> tested) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPetProtocolHandler)
-ON_EVENT(2, 1, OnStart)
+ON_EVENT(kCategorySystem, kCodeStart, OnStart)
 END_MESSAGE_MAP(CPetProtocolHandler)
 
 MENAGERIE2_FACTORY(CreatePetProtocolHandler) {
@@ -56,13 +57,11 @@ MENAGERIE2_FACTORY(CreatePetProtocolHandler) {
 }
 
 int CPetProtocolHandler::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
   // A missing service is not reported: the requests that need it answer 0.
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(TEXT(KeyProtocolItemLogic)));
-  m_pNetSender = ServiceFromModule<INetSender>(registry->FindModule(TEXT(KeyNetSender)));
-  m_pIdentity = ServiceFromModule<IIdentityService>(registry->FindModule(TEXT(KeyIdentityService)));
+  m_pItemLogic = FindService<IItemLogic>(TEXT(KeyProtocolItemLogic));
+  m_pNetSender = FindService<INetSender>(TEXT(KeyNetSender));
+  m_pIdentity = FindService<IIdentityService>(TEXT(KeyIdentityService));
   return 0;
 }
 

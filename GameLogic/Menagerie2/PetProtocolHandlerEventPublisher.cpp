@@ -6,6 +6,7 @@
 #include "Exports.h"
 #include "HostService.h"
 #include "IPetPackLogic.h"
+#include "SharedNumbers.h"
 
 // A received body and the bound of every read from it. Bytes past the bound
 // read as zero, as if the host had padded the body to its full size.
@@ -57,9 +58,6 @@ namespace {
 
 using OptionEvent = IPetListPetOptionProtocolHandlerEvent;
 using ListOptionEvent = IPetListPetListOptionProtocolHandlerEvent;
-
-constexpr std::uint32_t kCategoryNetMessage = 2700;
-constexpr std::uint32_t kCategoryProtocolResult = 5200;
 
 // The host event (5200, k) fired after each kind of result.
 enum ResultEvent : int {
@@ -416,11 +414,7 @@ int CPetProtocolHandlerEventPublisher::OnViewPetMessage(CKernelEvent* event) {
   if (kIndexByte < body.Size()) reinterpret_cast<std::uint8_t*>(event->p2)[kIndexByte] = 0;
 
   // The pet bag shows the pet, from the bounded copy of the record.
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  IModule* bagModule =
-      registry != nullptr ? registry->FindModule(menagerie2::kKeyPetPackLogic) : nullptr;
-  if (IPetPackLogic* bag = ServiceFromModule<IPetPackLogic>(bagModule)) {
+  if (auto* bag = FindService<IPetPackLogic>(menagerie2::kKeyPetPackLogic)) {
     PetRecord record = body.Read<PetRecord>(kPetViewRecordOffset);
     bag->ShowViewedPet(&record);
   }

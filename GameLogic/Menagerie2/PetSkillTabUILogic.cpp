@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kOwnSkillCells = 45;
-constexpr int kOwnBandCells = 46;
-constexpr int kSkillBookGrid = 47;
-constexpr int kViewedSkillCells = 82;
-constexpr int kViewedBandCells = 83;
+constexpr int kOwnSkillCells = PetContainerOf(kPetKindOwn, kPetColumnSkillCells);
+constexpr int kOwnBandCells = PetContainerOf(kPetKindOwn, kPetColumnBandCells);
+constexpr int kSkillBookGrid = PetContainerOf(kPetKindOwn, kPetColumnSkillBooks);
+constexpr int kViewedSkillCells = PetContainerOf(kPetKindViewed, kPetColumnSkillCells);
+constexpr int kViewedBandCells = PetContainerOf(kPetKindViewed, kPetColumnBandCells);
 constexpr int kSection1201 = 1201;
 constexpr int kSection1202 = 1202;
 constexpr int kSection1203 = 1203;
@@ -67,25 +67,22 @@ CPetSkillTabUILogic::~CPetSkillTabUILogic() {
 // Start and stop
 
 int CPetSkillTabUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
-  m_pDisplay = ServiceFromModule<IDisplay>(registry->FindModule(kServiceKeyDisplay));
-  m_pSelectedPet =
-      ServiceFromModule<ISelectedPet>(registry->FindModule(menagerie2::kKeySelectedPet));
-  IModule* petPack = registry->FindModule(menagerie2::kKeyPetPackLogic);
+  m_pGameUI = FindService<IGameUI>(kServiceKeyGameUI);
+  m_pItemLogic = FindService<IItemLogic>(kServiceKeyItemLogic);
+  m_pDisplay = FindService<IDisplay>(kServiceKeyDisplay);
+  m_pSelectedPet = FindService<ISelectedPet>(menagerie2::kKeySelectedPet);
+  IModule* petPack = FindService<IModule>(menagerie2::kKeyPetPackLogic);
   m_pPetPack = ServiceFromModule<IPetPackLogic>(petPack);
-  m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
-  m_pItemPublisher = registry->FindModule(menagerie2::kKeyPetItemEventPublisher);
+  m_pProtocolPublisher = FindService<IModule>(menagerie2::kKeyPetProtocolHandlerEventPublisher);
+  m_pItemPublisher = FindService<IModule>(menagerie2::kKeyPetItemEventPublisher);
 
-  if (IEventPublisher* items = ServiceFromModule<IEventPublisher>(m_pItemPublisher))
+  if (IEventPublisher* items = PublisherOf(m_pItemPublisher))
     items->AddListener(static_cast<IItemEvent*>(this), 0);
-  if (IEventPublisher* bag = ServiceFromModule<IEventPublisher>(petPack))
+  if (IEventPublisher* bag = PublisherOf(petPack))
     bag->AddListener(static_cast<IPetSelectChangedEvent*>(this), 0);
-  if (IEventPublisher* protocol = ServiceFromModule<IEventPublisher>(m_pProtocolPublisher))
+  if (IEventPublisher* protocol = PublisherOf(m_pProtocolPublisher))
     protocol->AddListener(static_cast<IPetListPetListOptionProtocolHandlerEvent*>(this), 0);
 
   const struct {

@@ -50,8 +50,8 @@ constexpr std::int32_t kControlViewedChart = 74;
 
 // Containers of the drawn cells.
 constexpr std::int32_t kCellsEquipment = statetab::kPetEquipment;
-constexpr std::int32_t kCellsPortrait = 1204;
-constexpr std::int32_t kCellsViewedPortrait = 84;
+constexpr std::int32_t kCellsPortrait = statetab::kPortraitCells;
+constexpr std::int32_t kCellsViewedPortrait = statetab::kViewedPortraitCells;
 // Cell 19 of the equipment grid shows the item of cell 1.
 constexpr std::int32_t kEquipmentAliasCell = 19;
 constexpr std::int32_t kEquipmentAliasedCell = 1;
@@ -578,10 +578,9 @@ void CPetStateTabUILogic::DrawPortraitCell(const CellDrawEvent& e, IPet* pet) {
   if (view == nullptr) return;
   const Centre centre = CentreOf(e.x, e.y, e.width, e.height);
   IAvatarSprite* sprite = view->GetSprite();
-  IModuleRegistry* registry = Registry();
-  if (sprite != nullptr && sprite->IsReady() && registry != nullptr) {
+  if (sprite != nullptr && sprite->IsReady() && KernelRegistry() != nullptr) {
     const TextureHandle texture = FrameTexture(sprite);
-    if (auto* display = ServiceFromModule<IDisplay>(registry->FindModule(TEXT(KeyStateDisplay)))) {
+    if (auto* display = FindService<IDisplay>(TEXT(KeyStateDisplay))) {
       const int tw = display->GetTextureWidth(texture);
       const int th = display->GetTextureHeight(texture);
       if (tw > 0 && th > 0) {

@@ -27,6 +27,7 @@
 #include "PetStateTabShared.h"
 #include "PetStateTabUILogic.h"
 #include "PetSystemAccess.h"
+#include "SharedNumbers.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ using statetab::kPetEquipment;
 using statetab::kPetItemKind;
 using statetab::kPetSideSkills;
 
-constexpr std::uint32_t kCategoryGame = 2600;
-constexpr std::uint32_t kCodeLevelChanged = 1206;
-
-constexpr int kRemindChannel = 14;
 constexpr int kReminderLevelChanged = 21512;
 
 // The level-band skill's cell in the side skill cells.
@@ -49,8 +46,6 @@ constexpr int kBandSkillCell = 0;
 constexpr int kWornCount = 1;
 // IEntityMgr::PlayAttachedEffect's first value for the level-up effect.
 constexpr int kLevelUpAttachPlace = 3;
-
-bool IsEquipmentSlot(int slot) { return slot >= 0 && slot < kEquipmentSlots; }
 
 // The record an empty cell of the row is written with.
 PetRecord EmptyCellRecord(int cell) {
@@ -139,8 +134,8 @@ void CPetStateTabUILogic::OnPetInfoChanged(int bagIndex, PetRecord record) {
   NotifyPetActive();
   // The name as the pet's record holds it, read within its field.
   if (oldLevel != newLevel)
-    m_pRemindSystem->RemindFormat(kRemindChannel, kReminderLevelChanged, TEXT(StateLevelUpFormat),
-                                  pet->GetPetName(), newLevel);
+    m_pRemindSystem->RemindFormat(kPetReminderChannel, kReminderLevelChanged,
+                                  TEXT(StateLevelUpFormat), pet->GetPetName(), newLevel);
 }
 
 // The block is the record from its name through its skill grid.
@@ -174,7 +169,7 @@ void CPetStateTabUILogic::OnPetWear(int bagIndex, PetRecord equipment) {
   if (m_pPetPackLogic == nullptr || m_pItemLogic == nullptr || SelectedPet() == nullptr) return;
   const int slot = equipment.bagIndex;
   IPet* wearer = IsPetBagIndex(bagIndex) ? m_pPetPackLogic->GetPet(bagIndex, kPetKindOwn) : nullptr;
-  if (wearer != nullptr && IsEquipmentSlot(slot)) {
+  if (wearer != nullptr && IsPetEquipmentSlot(slot)) {
     const bool shown = wearer == SelectedPet();
     const int own = m_pPetPackLogic->CellIndex(bagIndex, slot);
     if (equipment.presence == kWornCount) {

@@ -4,18 +4,27 @@
 #pragma once
 
 #include "IPet.h"
+#include "IPetPackLogic.h"
 #include "ItemServices.h"
 
 namespace statetab {
 
 // Item containers of the player's own pets.
-inline constexpr int kPlayerBag = 1;       // the player's bag
-inline constexpr int kPetBag = 10;         // cell = bag index, item kind 3
-inline constexpr int kPetEquipment = 11;   // cells 0-5 shown; 6 x (index + 1) + slot per pet
-inline constexpr int kPetSideSkills = 46;  // cell 0: the level-band skill
-inline constexpr int kPetItemKind = 3;     // item kind of a pet in the pet bag
+inline constexpr int kPlayerBag = kContainerPlayerBag;
+// Cell = bag index, item kind 3.
+inline constexpr int kPetBag = PetContainerOf(kPetKindOwn, kPetColumnBag);
+// Cells 0-5 shown; 6 x (index + 1) + slot per pet.
+inline constexpr int kPetEquipment = PetContainerOf(kPetKindOwn, kPetColumnEquipment);
+// Cell 0: the level-band skill.
+inline constexpr int kPetSideSkills = PetContainerOf(kPetKindOwn, kPetColumnBandCells);
+inline constexpr int kPetItemKind = 3;  // item kind of a pet in the pet bag
 inline constexpr int kEquipmentItemKind = 2;
-inline constexpr int kEquipmentSlots = 6;  // shown cells and slots 0-5
+inline constexpr int kEquipmentSlots = kPetEquipmentSlots;  // shown cells and slots 0-5
+
+// The cell-draw controls of the portraits (each the container of its cells):
+// the selected pet's and the viewed pet's.
+inline constexpr int kPortraitCells = 1204;
+inline constexpr int kViewedPortraitCells = kContainerViewedPortrait;
 
 // The pet's state (IPetStatus::GetPetState), -1 without a pet or status.
 inline int PetStateOf(IPet* pet) {

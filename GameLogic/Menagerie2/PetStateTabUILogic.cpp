@@ -26,18 +26,11 @@ namespace {
 
 using statetab::PetStateOf;
 
-constexpr std::uint32_t kCategoryItemMove = 3000;
-constexpr std::uint32_t kCodeDeferredMove = 2;
-constexpr std::uint32_t kCategorySummonNotice = 2900;
-constexpr std::uint32_t kCodeSummonNotice = 9;
 constexpr EventParam kSummonNoticeValue = 4;
 
 constexpr char kCheckSource[] = "PetStateTabUILogic";
 constexpr int kCheckLineModelFrame = 467;
 constexpr int kCheckLinePortraitFrame = 473;
-
-constexpr int kUIEventPetActive = 76;
-constexpr int kUIEventShowWindow = 85;
 
 constexpr int kPetStateRest = 0;
 constexpr int kPetStateReady = 1;
@@ -45,15 +38,8 @@ constexpr int kHeroStateNoSummon = 35;
 
 constexpr int kEveryControl = 0;
 constexpr int kControlEquipment = statetab::kPetEquipment;
-constexpr int kControlPortrait = 1204;
-constexpr int kControlViewedPortrait = 84;
-
-IEventPublisher* PublisherOf(IModule* module) { return ServiceFromModule<IEventPublisher>(module); }
-
-template <class TService>
-TService* Find(IModuleRegistry* registry, const char* key) {
-  return ServiceFromModule<TService>(registry->FindModule(key));
-}
+constexpr int kControlPortrait = statetab::kPortraitCells;
+constexpr int kControlViewedPortrait = statetab::kViewedPortraitCells;
 
 // Takes a pet's actor out of sight, as the summoned-pet module hides the
 // summoned pet's: the hero's selection of it ends first.
@@ -105,11 +91,6 @@ void CPetStateTabUILogic::ReleaseImages() {
   }
 }
 
-IModuleRegistry* CPetStateTabUILogic::Registry() const {
-  IKernel* kernel = GetKernel();
-  return kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-}
-
 IPet* CPetStateTabUILogic::SummonedPet() const {
   return m_pActivedPet != nullptr ? m_pActivedPet->GetMainPet() : nullptr;
 }
@@ -137,33 +118,32 @@ IPetListProtocolHandler* CPetStateTabUILogic::ListRequests() const {
 // ---------------------------------------------------------------------------
 // Start and stop
 
-void CPetStateTabUILogic::FindPublishers(IModuleRegistry* registry) {
-  m_pProtocolPublisher = registry->FindModule(TEXT(KeyStateProtocolPublisher));
-  m_pItemEventPublisher = registry->FindModule(TEXT(KeyStateItemPublisher));
-  m_pPackPublisher = registry->FindModule(TEXT(KeyStatePackPublisher));
-  m_pUIEventPublisher = registry->FindModule(TEXT(KeyStateUIPublisher));
+void CPetStateTabUILogic::FindPublishers() {
+  m_pProtocolPublisher = FindService<IModule>(TEXT(KeyStateProtocolPublisher));
+  m_pItemEventPublisher = FindService<IModule>(TEXT(KeyStateItemPublisher));
+  m_pPackPublisher = FindService<IModule>(TEXT(KeyStatePackPublisher));
+  m_pUIEventPublisher = FindService<IModule>(TEXT(KeyStateUIPublisher));
 }
 
 int CPetStateTabUILogic::OnStart(CKernelEvent*) {
-  IModuleRegistry* registry = Registry();
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pGameUI = Find<IGameUI>(registry, TEXT(KeyStateGameUI));
-  m_pRemindSystem = Find<IRemindSystem>(registry, TEXT(KeyStateRemindSystem));
-  m_pItemLogic = Find<IItemLogic>(registry, TEXT(KeyStateItemLogic));
-  m_pDisplay = Find<IDisplay>(registry, TEXT(KeyStateDisplay));
-  m_pDevice = Find<IDevice>(registry, TEXT(KeyStateDevice));
-  m_pMoveGuard = Find<IItemMoveGuard>(registry, TEXT(KeyStateMoveGuard));
-  m_pActorMgr = Find<IActorMgr>(registry, TEXT(KeyStateActorMgr));
-  m_pEffectMgr = Find<IEffectMgr>(registry, TEXT(KeyStateEffectMgr));
-  m_pEntityMgr = Find<IEntityMgr>(registry, TEXT(KeyStateEntityMgr));
-  m_pActivedPet = Find<IActivedPet>(registry, TEXT(KeyStateActivedPet));
-  m_pSelectedPet = Find<ISelectedPet>(registry, TEXT(KeyStateSelectedPet));
-  m_pPetPackLogic = Find<IPetPackLogic>(registry, TEXT(KeyStatePetPack));
-  m_pProtocolHandler = Find<IPetProtocolHandler>(registry, TEXT(KeyStateProtocol));
-  m_pRecordLoader = Find<IRecordLoader>(registry, TEXT(KeyStateRecordLoader));
+  m_pGameUI = FindService<IGameUI>(TEXT(KeyStateGameUI));
+  m_pRemindSystem = FindService<IRemindSystem>(TEXT(KeyStateRemindSystem));
+  m_pItemLogic = FindService<IItemLogic>(TEXT(KeyStateItemLogic));
+  m_pDisplay = FindService<IDisplay>(TEXT(KeyStateDisplay));
+  m_pDevice = FindService<IDevice>(TEXT(KeyStateDevice));
+  m_pMoveGuard = FindService<IItemMoveGuard>(TEXT(KeyStateMoveGuard));
+  m_pActorMgr = FindService<IActorMgr>(TEXT(KeyStateActorMgr));
+  m_pEffectMgr = FindService<IEffectMgr>(TEXT(KeyStateEffectMgr));
+  m_pEntityMgr = FindService<IEntityMgr>(TEXT(KeyStateEntityMgr));
+  m_pActivedPet = FindService<IActivedPet>(TEXT(KeyStateActivedPet));
+  m_pSelectedPet = FindService<ISelectedPet>(TEXT(KeyStateSelectedPet));
+  m_pPetPackLogic = FindService<IPetPackLogic>(TEXT(KeyStatePetPack));
+  m_pProtocolHandler = FindService<IPetProtocolHandler>(TEXT(KeyStateProtocol));
+  m_pRecordLoader = FindService<IRecordLoader>(TEXT(KeyStateRecordLoader));
 
-  FindPublishers(registry);
+  FindPublishers();
   if (IEventPublisher* items = PublisherOf(m_pItemEventPublisher))
     items->AddListener(static_cast<IItemEvent*>(this), 0);
   if (IEventPublisher* pack = PublisherOf(m_pPackPublisher))
@@ -225,9 +205,8 @@ void CPetStateTabUILogic::MakeStarEffects() {
 
 int CPetStateTabUILogic::OnStop(CKernelEvent*) {
   if (GetKernel() == nullptr) return 0;
-  IModuleRegistry* registry = Registry();
-  if (registry != nullptr) {
-    FindPublishers(registry);
+  if (KernelRegistry() != nullptr) {
+    FindPublishers();
     if (IEventPublisher* ui = PublisherOf(m_pUIEventPublisher))
       ui->RemoveListener(static_cast<IPetStateTabUIEvent*>(this));
     if (IEventPublisher* protocol = PublisherOf(m_pProtocolPublisher)) {

@@ -148,8 +148,7 @@ class CPetStateTabUILogic : public TModuleHelper<IPetStateTabUILogic>,
   int StarPlayId(int k) const { return m_nStarPlayIds[k]; }
 
  private:
-  IModuleRegistry* Registry() const;
-  void FindPublishers(IModuleRegistry* registry);
+  void FindPublishers();
   void MakeImages();
   void ReleaseImages();
   void MakeStarEffects();

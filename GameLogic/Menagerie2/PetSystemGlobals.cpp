@@ -78,11 +78,6 @@ ParamMap& NewestParams() {
   return stack.back();
 }
 
-template <class TService>
-TService* FindService(IModuleRegistry* registry, const char* key) {
-  return ServiceFromModule<TService>(registry->FindModule(key));
-}
-
 void LoadPetTableFiles(PetSystemGlobals& globals) {
   auto load = [&globals](int index) {
     globals.tables[index].table = globals.tableLoader->GetTable(PetTableFilePath(index));
@@ -140,10 +135,10 @@ int InitPetSystemGlobals(const void* trigger, IKernel* kernel) {
 
   if (IModuleRegistry* root = kernel->GetModuleRegistry()) {
     globals.moduleGroup = root->FindGroup(menagerie2::kModuleGroup);
-    globals.actorMgr = FindService<IActorMgr>(root, kServiceKeyActorMgr);
+    globals.actorMgr = FindServiceIn<IActorMgr>(root, kServiceKeyActorMgr);
     globals.requiredService = root->FindModule(TEXT(KeyPetRequiredService));
-    globals.actorGroups = FindService<IActorGroupService>(root, TEXT(KeyPetActorGroups));
-    globals.tableLoader = FindService<IRecordLoader>(root, TEXT(KeyPetTableLoader));
+    globals.actorGroups = FindServiceIn<IActorGroupService>(root, TEXT(KeyPetActorGroups));
+    globals.tableLoader = FindServiceIn<IRecordLoader>(root, TEXT(KeyPetTableLoader));
     if (globals.tableLoader != nullptr) LoadPetTableFiles(globals);
   }
   if (!EverythingFound(globals)) return 0;
@@ -156,9 +151,7 @@ int InitPetSystemGlobals(const void* trigger, IKernel* kernel) {
 }
 
 int LoadPetLevelGrowthRecord(IModuleRegistry* registry) {
-  IRecordLoader* loader =
-      registry != nullptr ? FindService<IRecordLoader>(registry, kServiceKeyRecordLoader) : nullptr;
-  return LoadAttrGrowthTable(loader);
+  return LoadAttrGrowthTable(FindServiceIn<IRecordLoader>(registry, kServiceKeyRecordLoader));
 }
 
 std::int64_t ParamTable::Get(std::int32_t key) {

@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryGame = 2600;
-constexpr std::uint32_t kCodeHostNotice = 1135;
-constexpr std::uint32_t kCodeTemporaryRecall = 1207;
-
 constexpr int kReminderNotice = 21504;
 
 // Resource tables of the aptitude caps and the rows they are read at.
@@ -55,8 +51,6 @@ int AptitudeCap(std::int16_t factor, std::int32_t growth, std::int16_t scale) {
   return product / 10000;
 }
 
-IEventPublisher* PublisherOf(IModule* module) { return ServiceFromModule<IEventPublisher>(module); }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPetSystemLogic)
@@ -85,9 +79,10 @@ void CPetSystemLogic::ForgetStartUp() {
   LoadAttrGrowthTable(nullptr);
 }
 
-IModuleRegistry* CPetSystemLogic::Registry() const {
-  IKernel* kernel = GetKernel();
-  return kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
+void CPetSystemLogic::FindPublishers() {
+  m_pPetPackPublisher = FindService<IModule>(menagerie2::kKeyPetPackLogic);
+  m_pStateTabPublisher = FindService<IModule>(menagerie2::kKeyPetStateTabUILogic);
+  m_pProtocolPublisher = FindService<IModule>(menagerie2::kKeyPetProtocolHandlerEventPublisher);
 }
 
 // ---------------------------------------------------------------------------
@@ -96,28 +91,24 @@ IModuleRegistry* CPetSystemLogic::Registry() const {
 int CPetSystemLogic::OnStart(CKernelEvent* event) {
   // A start that stops half-way must not leave an earlier start's values.
   ForgetStartUp();
-  IModuleRegistry* registry = Registry();
+  IModuleRegistry* registry = KernelRegistry();
   if (registry == nullptr) return 0;
 
-  m_pPetPack = ServiceFromModule<IPetPackLogic>(registry->FindModule(menagerie2::kKeyPetPackLogic));
-  m_pSelectedPet = registry->FindModule(menagerie2::kKeySelectedPet);
-  m_pActivedPet = registry->FindModule(menagerie2::kKeyActivedPet);
-  m_pStateTab = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
-  m_pProtocolHandler = registry->FindModule(menagerie2::kKeyPetProtocolHandler);
-  m_pRemindSystem = ServiceFromModule<IRemindSystem>(registry->FindModule(kServiceKeyRemindSystem));
-  m_pSkillLogic = registry->FindModule(kServiceKeySkillLogic);
-  m_pActorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pResourceMgr = ServiceFromModule<IResourceMgr>(registry->FindModule(kServiceKeyResourceMgr));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(kServiceKeyItemLogic));
+  // Without a required service the start stops here, before it listens to
+  // anything or loads the module-wide values.
+  const bool allFound = FindServices(
+      Optional(m_pPetPack, menagerie2::kKeyPetPackLogic),
+      Optional(m_pSelectedPet, menagerie2::kKeySelectedPet),
+      Optional(m_pActivedPet, menagerie2::kKeyActivedPet),
+      Optional(m_pStateTab, menagerie2::kKeyPetStateTabUILogic),
+      Optional(m_pProtocolHandler, menagerie2::kKeyPetProtocolHandler),
+      Required(m_pRemindSystem, kServiceKeyRemindSystem),
+      Required(m_pSkillLogic, kServiceKeySkillLogic), Required(m_pActorMgr, kServiceKeyActorMgr),
+      Required(m_pGameUI, kServiceKeyGameUI), Required(m_pResourceMgr, kServiceKeyResourceMgr),
+      Optional(m_pItemLogic, kServiceKeyItemLogic));
+  if (!allFound) return 1;
 
-  if (m_pRemindSystem == nullptr || m_pSkillLogic == nullptr || m_pActorMgr == nullptr ||
-      m_pGameUI == nullptr || m_pResourceMgr == nullptr)
-    return 1;
-
-  m_pPetPackPublisher = registry->FindModule(menagerie2::kKeyPetPackLogic);
-  m_pStateTabPublisher = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
-  m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
+  FindPublishers();
   if (IEventPublisher* stateTab = PublisherOf(m_pStateTabPublisher))
     stateTab->AddListener(static_cast<IPetStateChangedEvent*>(this), 0);
   if (IEventPublisher* petPack = PublisherOf(m_pPetPackPublisher))
@@ -131,11 +122,8 @@ int CPetSystemLogic::OnStart(CKernelEvent* event) {
 }
 
 int CPetSystemLogic::OnStop(CKernelEvent*) {
-  IModuleRegistry* registry = Registry();
-  if (registry == nullptr) return 0;
-  m_pPetPackPublisher = registry->FindModule(menagerie2::kKeyPetPackLogic);
-  m_pStateTabPublisher = registry->FindModule(menagerie2::kKeyPetStateTabUILogic);
-  m_pProtocolPublisher = registry->FindModule(menagerie2::kKeyPetProtocolHandlerEventPublisher);
+  if (KernelRegistry() == nullptr) return 0;
+  FindPublishers();
   if (IEventPublisher* stateTab = PublisherOf(m_pStateTabPublisher))
     stateTab->RemoveListener(static_cast<IPetStateChangedEvent*>(this));
   if (IEventPublisher* petPack = PublisherOf(m_pPetPackPublisher))

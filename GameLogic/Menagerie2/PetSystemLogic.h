@@ -87,7 +87,9 @@ class CPetSystemLogic : public TModuleHelper<IPetSystem>,
   int OnUIEvent1207(CKernelEvent* event);  // temporary recall (p1 = 1) and re-summon
 
  private:
-  IModuleRegistry* Registry() const;
+  // Finds the three publishers this module listens to (at start and again
+  // at stop, where it leaves them).
+  void FindPublishers();
   // The pet that the temporary recall took out of the world, while it is
   // still in the bag at its index; null otherwise.
   IPet* RecalledPet();

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryGame = 2600;
-constexpr std::uint32_t kCodeUICommand = 1301;
-constexpr std::uint32_t kCategoryClose = 3500;
-constexpr std::uint32_t kCodeClose = 105;
-
 // The UI command codes that are translated; every other code is ignored.
 enum UICommand : int {
   kCmdConfirmUnload = 1000,

@@ -225,7 +225,7 @@ const char* CPet::FormatBehaviourText() {
 // A new view module of the view class in *slot; its IAvatar, or null (a
 // module that is no avatar is given back at once).
 IAvatar* CPet::MakeView(IModule** slot) {
-  IModuleRegistry* registry = Registry();
+  IModuleRegistry* registry = KernelRegistry();
   if (registry == nullptr) return nullptr;
   IModule* module = registry->CreateModule(TEXT(PetViewClassKey));
   if (module == nullptr) return nullptr;
@@ -239,7 +239,7 @@ IAvatar* CPet::MakeView(IModule** slot) {
 }
 
 void CPet::ReleaseView(IModule** slot) {
-  IModuleRegistry* registry = Registry();
+  IModuleRegistry* registry = KernelRegistry();
   if (*slot == nullptr || registry == nullptr) return;
   if (registry->ReleaseModule((*slot)->GetName(), (*slot)->GetID()) != -1) *slot = nullptr;
 }
@@ -255,7 +255,7 @@ void CPet::CopyActorTemplate(IAvatar* view) {
 IAvatar* CPet::GetAvatarView() {
   IAvatar* view = ServiceFromModule<IAvatar>(m_avatarView);
   if (view == nullptr) {
-    if (m_templateMgr == nullptr || Registry() == nullptr) return nullptr;
+    if (m_templateMgr == nullptr || KernelRegistry() == nullptr) return nullptr;
     view = MakeView(&m_avatarView);
     if (view != nullptr) {
       SetViewTemplateFromKind(view);

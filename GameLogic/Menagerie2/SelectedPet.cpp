@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCategoryScene = 4700;
-constexpr std::uint32_t kCodeSceneLeft = 2;
-
 constexpr char kCheckSource[] = "SelectedPet";
 constexpr int kCheckLineStart = 51;
 
@@ -177,23 +174,17 @@ CSelectedPet::~CSelectedPet() = default;
 // Start
 
 int CSelectedPet::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
+  if (KernelRegistry() == nullptr) return 0;
 
-  m_pPetSystem =
-      ServiceFromModule<IPetSystem>(registry->FindModule(menagerie2::kKeyPetSystemLogic));
-  m_pRecordLoader = ServiceFromModule<IRecordLoader>(registry->FindModule(kServiceKeyRecordLoader));
-  m_pGameUI = ServiceFromModule<IGameUI>(registry->FindModule(kServiceKeyGameUI));
-  m_pScript = ServiceFromModule<IScript>(registry->FindModule(kServiceKeyScript));
-  m_pResourceMgr = ServiceFromModule<IResourceMgr>(registry->FindModule(kServiceKeyResourceMgr));
-  m_pActorMgr = ServiceFromModule<IActorMgr>(registry->FindModule(kServiceKeyActorMgr));
-  m_pProtocolHandler = ServiceFromModule<IPetProtocolHandler>(
-      registry->FindModule(menagerie2::kKeyPetProtocolHandler));
-
-  if (m_pPetSystem == nullptr || m_pRecordLoader == nullptr || m_pGameUI == nullptr ||
-      m_pScript == nullptr || m_pResourceMgr == nullptr || m_pProtocolHandler == nullptr)
-    ReportCheckFailed(kernel, kCheckSource, kCheckLineStart);
+  // The actor manager only serves the request to view another player's pet,
+  // which does nothing without it: the start does not count it as missing.
+  const bool allFound = FindServices(
+      Required(m_pPetSystem, menagerie2::kKeyPetSystemLogic),
+      Required(m_pRecordLoader, kServiceKeyRecordLoader), Required(m_pGameUI, kServiceKeyGameUI),
+      Required(m_pScript, kServiceKeyScript), Required(m_pResourceMgr, kServiceKeyResourceMgr),
+      Optional(m_pActorMgr, kServiceKeyActorMgr),
+      Required(m_pProtocolHandler, menagerie2::kKeyPetProtocolHandler));
+  if (!allFound) ReportCheckFailed(GetKernel(), kCheckSource, kCheckLineStart);
 
   if (m_pGameUI != nullptr) RegisterScriptFunctions(*m_pGameUI, kScriptFunctions, GetID());
   if (m_pResourceMgr != nullptr) {

@@ -1,9 +1,6 @@
 // The host's system events that every module's message map answers: the
-// start (2, 1) and the stop (2, 4).
+// start (2, 1) and the stop (2, 4), with the other numbers the library shares
+// with its host.
 #pragma once
 
-#include <cstdint>
-
-inline constexpr std::uint32_t kCategorySystem = 2;
-inline constexpr std::uint32_t kCodeStart = 1;
-inline constexpr std::uint32_t kCodeStop = 4;
+#include "SharedNumbers.h"

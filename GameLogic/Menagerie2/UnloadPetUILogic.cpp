@@ -4,6 +4,7 @@
 #include "GameUI.h"
 #include "IPet.h"
 #include "IPetBarUILogic.h"
+#include "IPetPackLogic.h"
 #include "ISelectedPet.h"
 #include "ItemServices.h"
 #include "ModuleWide.h"
@@ -13,8 +14,8 @@
 namespace {
 
 constexpr int kReminderBagFull = 21527;
-constexpr int kPetBagContainer = 10;
-constexpr int kPlayerBagContainer = 1;
+constexpr int kPetBagContainer = PetContainerOf(kPetKindOwn, kPetColumnBag);
+constexpr int kPlayerBagContainer = kContainerPlayerBag;
 
 }  // namespace
 
@@ -29,17 +30,13 @@ MENAGERIE2_FACTORY(CreateUnloadPetUILogic) {
 CUnloadPetUILogic::~CUnloadPetUILogic() = default;
 
 int CUnloadPetUILogic::OnStart(CKernelEvent*) {
-  IKernel* kernel = GetKernel();
-  IModuleRegistry* registry = kernel != nullptr ? kernel->GetModuleRegistry() : nullptr;
-  if (registry == nullptr) return 0;
-  m_pRemindSystem =
-      ServiceFromModule<IRemindSystem>(registry->FindModule(TEXT(KeyUnloadRemindSystem)));
-  m_pItemLogic = ServiceFromModule<IItemLogic>(registry->FindModule(TEXT(KeyUnloadItemLogic)));
-  m_pSelectedPet =
-      ServiceFromModule<ISelectedPet>(registry->FindModule(TEXT(KeyUnloadSelectedPet)));
-  m_pPetBar = ServiceFromModule<IPetBarUILogic>(registry->FindModule(TEXT(KeyUnloadPetBar)));
-  m_pUIEventPublisher = registry->FindModule(TEXT(KeyUnloadUIEventPublisher));
-  if (IEventPublisher* publisher = ServiceFromModule<IEventPublisher>(m_pUIEventPublisher))
+  if (KernelRegistry() == nullptr) return 0;
+  m_pRemindSystem = FindService<IRemindSystem>(TEXT(KeyUnloadRemindSystem));
+  m_pItemLogic = FindService<IItemLogic>(TEXT(KeyUnloadItemLogic));
+  m_pSelectedPet = FindService<ISelectedPet>(TEXT(KeyUnloadSelectedPet));
+  m_pPetBar = FindService<IPetBarUILogic>(TEXT(KeyUnloadPetBar));
+  m_pUIEventPublisher = FindService<IModule>(TEXT(KeyUnloadUIEventPublisher));
+  if (IEventPublisher* publisher = PublisherOf(m_pUIEventPublisher))
     publisher->AddListener(static_cast<IPetUnloadUIEvent*>(this), 0);
   return 0;
 }

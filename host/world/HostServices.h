@@ -24,6 +24,7 @@
 #include "HostRecorder.h"
 #include "ModuleRegistry.h"
 #include "NetServices.h"
+#include "SharedNumbers.h"
 #include "SkillServices.h"
 #include "WorldJournal.h"
 
@@ -62,8 +63,8 @@ class CSkillEngine final : public ISkillEngine, public CHostModule {
   // Every event a module sent or fired (CRootRegistry::AddEventObserver).
   void OnFired(const FiredEvent& event);
 
-  static constexpr std::uint32_t kCastCategory = 2600;
-  static constexpr std::uint32_t kCastCode = 1503;
+  static constexpr std::uint32_t kCastCategory = kCategoryGame;
+  static constexpr std::uint32_t kCastCode = kCodeCastSkill;
 
  private:
   CActorMgr& m_actors;
