@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -178,12 +179,19 @@ class CFuzzHost {
   static void MoveActor(IActor* actor, std::int32_t value) {
     if (actor == nullptr) return;
     const HostPoint at = actor->GetPosition();
-    // Small steps mostly, and now and then a jump anywhere.
+    // Small steps mostly, and now and then a jump anywhere; a step stops
+    // at the edge of what a coordinate holds.
     if ((value & 0x3) == 0)
       actor->SetPosition(value, ~value);
     else
-      actor->SetPosition(at.x + static_cast<std::int8_t>(value >> 8) * 8,
-                         at.y + static_cast<std::int8_t>(value >> 16) * 8);
+      actor->SetPosition(Step(at.x, static_cast<std::int8_t>(value >> 8)),
+                         Step(at.y, static_cast<std::int8_t>(value >> 16)));
+  }
+
+  static int Step(int from, std::int8_t steps) {
+    const std::int64_t to = std::int64_t{from} + std::int64_t{steps} * 8;
+    return static_cast<int>(std::clamp<std::int64_t>(to, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
   }
 
   void PetState(std::uint32_t value, bool enter) {
