@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EventDispatcher.h"
@@ -40,6 +41,9 @@ class CModuleHost {
 
   // Loads the module library; false, with the reason, when it cannot be.
   bool LoadLibrary(const std::string& path, std::string* error);
+  // Takes a library loaded before, which many hosts may share (each keeps
+  // it loaded while it lives).
+  void UseLibrary(std::shared_ptr<const CModuleLibrary> library) { m_library = std::move(library); }
   const CModuleLibrary* Library() const { return m_library.get(); }
 
   // Creates every module the library exports, in the fixed order, and
@@ -80,7 +84,7 @@ class CModuleHost {
   CHostRecorder m_recorder;
   CEventDispatcher m_dispatcher;
   CHostKernel m_kernel;
-  std::unique_ptr<CModuleLibrary> m_library;
+  std::shared_ptr<const CModuleLibrary> m_library;
   std::unique_ptr<CLuaRuntime> m_lua;
   std::unique_ptr<CUiServices> m_ui;
   std::unique_ptr<CRootRegistry> m_registry;

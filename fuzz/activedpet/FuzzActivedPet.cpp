@@ -6,15 +6,18 @@
 // Input: byte 0 is the length n of the message 24 body that follows (0 to
 // 255, zero-padded to the message's size by the host's rules, so the count
 // and the position read whatever the input gave); then steps of five bytes:
-// an opcode and a 32-bit little-endian value.
+// an opcode and a 32-bit little-endian value. Every input plays on a fresh
+// host.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "ActorServices.h"
+#include "FuzzHost.h"
 #include "IActivedPet.h"
 #include "IPet.h"
 #include "IPetPackLogic.h"
@@ -30,34 +33,46 @@ constexpr int kFireSprite = 21100002;
 constexpr int kHeroId = 1001;
 constexpr int kEnemies[] = {2001, 2002, 2003, 2004};
 constexpr int kPetActorIds[] = {5001, 5002, -1, 0};
+// The summoned pet's shortest AI step, where the library's countdown starts,
+// and a frame rate from which on the step is that short.
+constexpr int kShortestStepMs = 150;
+constexpr int kShortestStepRate = 60;
 constexpr int kSkills[] = {0, 31000101, 31000102, 32000101, 32000102, 34100000, 37100201, -5};
 
 class CFuzzHost {
  public:
+  // Two pets listed, both pet items summoned, the hero at home and 30
+  // frames a second.
   CFuzzHost() {
-    std::string error;
-    if (!m_host.LoadLibrary(MENAGERIE2_LIBRARY, &error)) __builtin_trap();
-    m_host.CreateLibraryModules();
-    m_host.Start();
+    fuzzhost::StartQuietly(m_host, MENAGERIE2_LIBRARY);
     ListPets();
     m_pet = ServiceFromModule<IActivedPet>(m_host.Registry().FindModule("Menagerie2.ActivedPet"));
-    if (m_pet == nullptr) __builtin_trap();
-  }
-
-  // Two pets listed once; each input starts with both pet items summoned,
-  // the hero at home and 30 frames a second.
-  void ListPets() {
-    bagtest::Body list =
-        bagtest::PetListMessage({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {31000101, 0, 32000101}},
-                                 {70000002, 1, kFireSprite, 1, "Ember", 45, {32000102}}});
-    Receive(8, list);
-  }
-  void Reset() {
+    if (m_pet == nullptr) fuzzhost::Broken();
     for (int cell = 0; cell < 2; ++cell)
       if (IPetStatus* status = PetStatusOf(Items()->GetItem(10, cell)))
         status->SetPetState(kPetStateSummoned);
     if (IActor* hero = Actors()->GetHero()) hero->SetPosition(1000, 1000);
     m_host.World().Device().SetFrameRate(30);
+  }
+
+  // The library counts down to the summoned pet's next AI step for the whole
+  // process. Once the session has ended (no pet left to step), one frame as
+  // long as the shortest step, at a rate whose step is the shortest, puts
+  // the countdown back where the library starts it: the next input finds
+  // it as the first one did.
+  ~CFuzzHost() {
+    m_host.EndSession();
+    m_host.World().Device().SetFrameRate(kShortestStepRate);
+    m_host.Frame(kShortestStepMs);
+  }
+  CFuzzHost(const CFuzzHost&) = delete;
+  CFuzzHost& operator=(const CFuzzHost&) = delete;
+
+  void ListPets() {
+    bagtest::Body list =
+        bagtest::PetListMessage({{70000001, 0, kWolfCub, 1, "Wolfy", 12, {31000101, 0, 32000101}},
+                                 {70000002, 1, kFireSprite, 1, "Ember", 45, {32000102}}});
+    Receive(8, list);
   }
 
   void Receive(int message, bagtest::Body& body) {
@@ -164,12 +179,19 @@ class CFuzzHost {
   static void MoveActor(IActor* actor, std::int32_t value) {
     if (actor == nullptr) return;
     const HostPoint at = actor->GetPosition();
-    // Small steps mostly, and now and then a jump anywhere.
+    // Small steps mostly, and now and then a jump anywhere; a step stops
+    // at the edge of what a coordinate holds.
     if ((value & 0x3) == 0)
       actor->SetPosition(value, ~value);
     else
-      actor->SetPosition(at.x + static_cast<std::int8_t>(value >> 8) * 8,
-                         at.y + static_cast<std::int8_t>(value >> 16) * 8);
+      actor->SetPosition(Step(at.x, static_cast<std::int8_t>(value >> 8)),
+                         Step(at.y, static_cast<std::int8_t>(value >> 16)));
+  }
+
+  static int Step(int from, std::int8_t steps) {
+    const std::int64_t to = std::int64_t{from} + std::int64_t{steps} * 8;
+    return static_cast<int>(std::clamp<std::int64_t>(to, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
   }
 
   void PetState(std::uint32_t value, bool enter) {
@@ -206,25 +228,24 @@ class CFuzzHost {
     return kIds[value % 11];
   }
 
-  host::CModuleHost m_host;
+  fuzzhost::CInputHost m_host;
   IActivedPet* m_pet = nullptr;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static CFuzzHost* fuzz = new CFuzzHost();  // lives for the whole run
   if (size == 0) return 0;
-  fuzz->Reset();
+  CFuzzHost fuzz;  // this input's own
   const std::size_t bodyLength = std::min<std::size_t>(data[0], size - 1);
   bagtest::Body body(data + 1, data + 1 + bodyLength);
   body.resize(sizeof(PetEnterWorldMsg), 0);
-  fuzz->Receive(24, body);
+  fuzz.Receive(24, body);
   for (std::size_t at = 1 + bodyLength; at + 5 <= size; at += 5) {
     std::int32_t value;
     std::memcpy(&value, data + at + 1, sizeof value);
-    fuzz->Step(data[at], value);
+    fuzz.Step(data[at], value);
   }
-  fuzz->Drain();
+  fuzz.Drain();
   return 0;
 }

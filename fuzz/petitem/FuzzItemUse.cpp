@@ -6,8 +6,8 @@
 //
 // Input: a sequence of operations, each an opcode byte followed by the bytes
 // it reads (missing bytes read as zero). Every input plays on a fresh host
-// (only the data set, which no host changes, is shared by the whole run), so
-// a finding replays from its input alone.
+// (only the data set and the library, which no host changes, are shared by
+// the whole run), so a finding replays from its input alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzHost.h"
 #include "LibraryModules.h"
 #include "ModuleHost.h"
 #include "PetBagMessages.h"
@@ -70,31 +71,17 @@ const char* const kFunctions[] = {
     "fixture_Summon",          "fixture_CheckPet",
 };
 
-// The data set is read once for the whole run: no host changes it, and
-// reading it was most of a fresh host's cost.
-std::shared_ptr<const host::world::DataSet> SharedDataSet() {
-  static const std::shared_ptr<const host::world::DataSet> data = [] {
-    auto set = std::make_shared<host::world::DataSet>();
-    std::string error;
-    if (!host::world::LoadDataSet(host::world::DefaultDataFolder(), set.get(), &error)) {
-      fprintf(stderr, "no data set: %s\n", error.c_str());
-      set.reset();
-    }
-    return std::shared_ptr<const host::world::DataSet>(std::move(set));
-  }();
-  return data;
-}
-
 class CItemHost {
  public:
   bool Ready() const { return m_ready; }
 
   CItemHost() {
-    std::string error;
-    if (!m_host.World().Loaded() || !m_host.LoadLibrary(PETITEM_LIBRARY, &error)) {
-      fprintf(stderr, "not ready: %s %s\n", m_host.World().LoadError().c_str(), error.c_str());
+    std::shared_ptr<const host::CModuleLibrary> library = fuzzhost::SharedLibrary(PETITEM_LIBRARY);
+    if (!m_host.World().Loaded() || library == nullptr) {
+      fprintf(stderr, "not ready: %s\n", m_host.World().LoadError().c_str());
       return;
     }
+    m_host.UseLibrary(std::move(library));
     host::InstallHostTable(m_host);
     m_host.CreateLibraryModules();
     const ModuleFactory createPet = m_host.Library()->Factory(host::kPetFactory);
@@ -222,7 +209,7 @@ class CItemHost {
   }
 
  private:
-  host::CModuleHost m_host{SharedDataSet()};
+  fuzzhost::CInputHost m_host;
   bool m_ready = false;
 };
 

@@ -5,8 +5,9 @@
 // functions with any number and kind of arguments.
 //
 // Input: a sequence of steps; each step's first byte picks the step, the
-// bytes after it are its values (missing bytes read as 0). The host lists
-// three pets once; a step may list, remove or view pets again.
+// bytes after it are its values (missing bytes read as 0). Every input plays
+// on a fresh host that lists three pets; a step may list, remove or view
+// pets again.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -91,7 +92,7 @@ PetRecord Record(CReader& in) {
 class CHarness {
  public:
   CHarness() {
-    fuzzhost::StartQuietly(m_host);
+    fuzzhost::StartQuietly(m_host, MENAGERIE2_LIBRARY);
     ListStartPets();
   }
 
@@ -235,14 +236,14 @@ class CHarness {
     lua_settop(L, top);
   }
 
-  host::CModuleHost m_host;
+  fuzzhost::CInputHost m_host;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static CHarness* harness = new CHarness();  // lives for the whole run
+  CHarness harness;  // this input's own
   CReader in(data, size);
-  for (int steps = 0; !in.Done() && steps < 64; ++steps) harness->Step(in);
+  for (int steps = 0; !in.Done() && steps < 64; ++steps) harness.Step(in);
   return 0;
 }

@@ -11,7 +11,8 @@
 //   2 message 8, one wear record      6 message 24 (a pet enters the world)
 //   3 message 23 as it stands         7 a selection by the body's first byte
 // Steps 1, 2 and 5 put the bytes after the record type of a one-record
-// message 8. Every input begins with the same three pets and selection.
+// message 8. Every input begins on a fresh host with the same three pets and
+// selection.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,16 +39,17 @@ constexpr std::uint32_t kPetActor = 5001;
 
 class CHarness {
  public:
+  // A fresh host with the same three pets, pet 0 in the world and pet 2
+  // selected; indices 3 and 4 hold none.
   CHarness() {
-    fuzzhost::StartQuietly(m_host);
+    fuzzhost::StartQuietly(m_host, MENAGERIE2_LIBRARY);
     m_bag =
         ServiceFromModule<IPetPackLogic>(m_host.Registry().FindModule("Menagerie2.PetPackLogic"));
     if (m_bag == nullptr) Broken();
+    ListStartPets();
   }
 
-  // The same three pets, pet 0 in the world and pet 2 selected; indices 3
-  // and 4 hold none.
-  void Reset() {
+  void ListStartPets() {
     PetListBody list{};
     list.count = kPetBagSize;
     for (int i = 0; i < kPetBagSize; ++i) {
@@ -122,22 +124,21 @@ class CHarness {
     m_host.Recorder().DropObservations();
   }
 
-  host::CModuleHost m_host;
+  fuzzhost::CInputHost m_host;
   IPetPackLogic* m_bag = nullptr;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static CHarness* harness = new CHarness();  // lives for the whole run
-  harness->Reset();
+  CHarness harness;  // this input's own
   std::size_t at = 0;
   for (int steps = 0; at < size && steps < 32; ++steps) {
     const std::uint8_t op = data[at++];
     std::size_t length = 0;
     for (int i = 0; i < 2 && at < size; ++i) length |= std::size_t{data[at++]} << (8 * i);
     length = std::min(length, size - at);
-    harness->Step(op, data + at, length);
+    harness.Step(op, data + at, length);
     at += length;
   }
   return 0;

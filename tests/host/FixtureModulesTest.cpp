@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace hosttest {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -195,6 +197,29 @@ TEST_F(FixtureModules, ModuleReleasedThroughItsOwnerStopsHearingEvents) {
   m_host.Stop();
   EXPECT_THAT(Said(), ElementsAre("PetSystemLogic: stop"));
   EXPECT_EQ(FixtureLiveObjects(Library()), 2);
+}
+
+// Hosts may share one library loaded once; each host keeps it loaded while
+// it lives, so a host made after another one ended still makes and starts
+// its modules from it, and the library's objects are each host's own.
+TEST(SharedLibrary, EachHostKeepsTheSharedLibraryLoadedForItsModules) {
+  std::string error;
+  std::shared_ptr<const host::CModuleLibrary> library =
+      host::CModuleLibrary::Open(FIXTURE_LIBRARY, &error);
+  ASSERT_NE(library, nullptr) << error;
+  auto first = std::make_unique<host::CModuleHost>();
+  host::CModuleHost second;
+  first->UseLibrary(library);
+  second.UseLibrary(library);
+  EXPECT_EQ(second.Library(), library.get());
+  library.reset();  // the hosts alone hold it now
+
+  ASSERT_EQ(first->CreateLibraryModules().size(), 3u);
+  first.reset();  // ends with its modules
+  ASSERT_EQ(second.CreateLibraryModules().size(), 3u);
+  EXPECT_EQ(FixtureLiveObjects(*second.Library()), 3);
+  second.Start();
+  EXPECT_THAT(FixtureLines(second), Contains("PetSystemLogic: start (listening to the publisher)"));
 }
 
 }  // namespace
