@@ -8,6 +8,12 @@
 // it reads (missing bytes read as zero). Every input plays on a fresh host
 // (only the data set and the library, which no host changes, are shared by
 // the whole run), so a finding replays from its input alone.
+//
+// A stop and start costs about as much as the rest of an input together, and
+// every further one only runs the same start again: the fuzzer counts how
+// often an edge ran, so it would keep and grow inputs made of restarts (13 an
+// input, on average, in a corpus grown without a bound) for no new code. Two
+// restarts an input reach everything a session leaves to the next one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +27,7 @@
 #include "LibraryModules.h"
 #include "ModuleHost.h"
 #include "PetBagMessages.h"
-#include "ScriptApi.h"
+#include "world/HostItems.h"
 
 namespace {
 
@@ -51,6 +57,10 @@ class CReader {
   std::size_t m_size;
   std::size_t m_pos = 0;
 };
+
+constexpr int kRestartsPerInput = 2;
+constexpr int kBagContainer = 1;
+constexpr int kWashPotionType = 5030001;
 
 // Containers the module cares about, and a few it does not.
 constexpr int kContainers[] = {1, 47, 55, 10, 45, 2, 0, -1};
@@ -82,7 +92,6 @@ class CItemHost {
       return;
     }
     m_host.UseLibrary(std::move(library));
-    host::InstallHostTable(m_host);
     m_host.CreateLibraryModules();
     const ModuleFactory createPet = m_host.Library()->Factory(host::kPetFactory);
     if (createPet == nullptr) return;
@@ -191,16 +200,26 @@ class CItemHost {
         // item service refusing to make items.
         const int cell = in.Byte() % 24;
         const std::uint8_t what = in.Byte() % 4;
-        if (what == 0)
-          Lua("host.item{container = 1, cell = " + std::to_string(cell) + ", remove = true}");
-        else if (what == 1)
-          Lua("host.item{container = 1, cell = " + std::to_string(cell) + ", type = 5030001}");
-        else
-          Lua(std::string("host.createitems(") + (what == 2 ? "false" : "true") + ")");
+        host::world::CItemService& items = m_host.World().Items();
+        if (what == 0) {
+          if (host::world::CItemContainer* bag = items.Container(kBagContainer, 0))
+            bag->RemoveItem(cell);
+        } else if (what == 1) {
+          host::world::ItemPlacement potion;
+          potion.container = kBagContainer;
+          potion.cell = cell;
+          potion.typeId = kWashPotionType;
+          std::string ignored;
+          items.Place(potion, &ignored);
+        } else {
+          items.SetCreating(what == 3);
+        }
         break;
       }
       case 13:
         // Stop and start again; the pets are listed anew.
+        if (m_restarts == kRestartsPerInput) break;
+        ++m_restarts;
         m_host.Stop();
         m_host.Start();
         ListPets();
@@ -211,6 +230,7 @@ class CItemHost {
  private:
   fuzzhost::CInputHost m_host;
   bool m_ready = false;
+  int m_restarts = 0;
 };
 
 }  // namespace

@@ -153,9 +153,10 @@ int CGameUIService::RegisterUICallback(int type, UICallback callback, int module
 }
 
 int CGameUIService::UnregisterModule(int moduleId) {
-  m_lua.UnregisterModule(moduleId);
-  // Most modules that end (every per-pet one) registered nothing here.
+  // Most modules that end (every per-pet one) registered nothing here, and a
+  // module's script globals all came through here.
   if (m_registrants.erase(moduleId) == 0) return 0;
+  m_lua.UnregisterModule(moduleId);
   for (auto function = m_scriptFunctions.begin(); function != m_scriptFunctions.end();) {
     if (function->second == moduleId)
       function = m_scriptFunctions.erase(function);

@@ -752,11 +752,13 @@ CActor* CActorMgr::MakeActor(const ActorDef& def, bool hero) {
 int CActorMgr::AddActor(IActor* actor) {
   CActor* known = Known(actor);
   if (known == nullptr) return -1;
-  Unlist(known);
+  // Its earlier listings and any other actor's under its ID give way; the
+  // list is indexed once, after the change.
   const int id = known->GetID();
-  m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(),
-                                [id](const Listing& l) { return l.id == id; }),
-                 m_listed.end());
+  m_listed.erase(
+      std::remove_if(m_listed.begin(), m_listed.end(),
+                     [known, id](const Listing& l) { return l.actor == known || l.id == id; }),
+      m_listed.end());
   m_listed.push_back({id, known});
   Reindex();
   m_journal.Line(known->GetDisplayName(), "actor add", id, known->GetActorType());

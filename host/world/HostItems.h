@@ -311,7 +311,7 @@ class CItemService final : public IItemLogic, public IItemManager, public CHostM
   const CResTable* m_skills;
   CItemRenderer m_renderer;
   CItemMoveGuard m_guard;
-  std::map<int, ItemTypeDef> m_types;
+  const std::map<int, ItemTypeDef>& m_types;  // the data set's
   std::map<std::pair<int, int>, std::unique_ptr<CItemContainer>> m_containers;
   // The container found last: a module asks for the same one many times in a
   // row. The containers are fixed at construction, so it never goes stale.

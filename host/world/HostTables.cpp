@@ -6,8 +6,15 @@
 
 namespace host::world {
 
-CResTable::CResTable(std::string file, int number, std::shared_ptr<const RowLayout> layout)
-    : m_file(std::move(file)), m_number(number), m_layout(std::move(layout)) {}
+CResTable::CResTable(const TableDef& def)
+    : m_file(def.file), m_number(def.number), m_layout(def.layout) {
+  m_rows.reserve(def.rows.size());
+  m_keys.reserve(def.rows.size());
+  for (const std::string& row : def.rows) {
+    m_rows.push_back(&row);
+    m_keys.push_back(KeyOf(row));
+  }
+}
 
 const void* CResTable::GetRow(int key, int keyWidth) {
   if (keyWidth == m_layout->keyWidth) {
@@ -58,12 +65,6 @@ void CResTable::SetRow(std::int64_t key, std::string bytes) {
   m_keys.push_back(KeyOf(*fresh));
 }
 
-void CResTable::AppendRow(std::string bytes) {
-  m_storage.push_back(std::move(bytes));
-  m_rows.push_back(&m_storage.back());
-  m_keys.push_back(KeyOf(m_storage.back()));
-}
-
 bool CResTable::DropRow(std::int64_t key) {
   const std::size_t index = IndexOf(key);
   if (index >= m_rows.size()) return false;
@@ -72,11 +73,13 @@ bool CResTable::DropRow(std::int64_t key) {
   return true;
 }
 
-CTableStore::CTableStore(const std::vector<TableDef>& tables) {
+CTableStore::CTableStore(std::shared_ptr<const DataSet> data) : m_data(std::move(data)) {
+  const std::vector<TableDef>& tables = m_data->tables;
+  m_tables.reserve(tables.size());
+  m_entries.reserve(tables.size());
   for (const TableDef& def : tables) {
     if (!def.same.empty()) continue;
-    m_tables.push_back(std::make_unique<CResTable>(def.file, def.number, def.layout));
-    for (const std::string& row : def.rows) m_tables.back()->AppendRow(row);
+    m_tables.push_back(std::make_unique<CResTable>(def));
     m_entries.push_back({def.file, def.number, m_tables.back().get()});
   }
   for (const TableDef& def : tables) {

@@ -6,6 +6,9 @@
 //
 // Rows keep their address for the life of the table: a replaced row's old
 // bytes are kept aside, so a pointer a module took before stays readable.
+// The data set's rows are served where the data set keeps them (every host
+// of a run may share one); a script's change of a row keeps the new bytes
+// in the table itself.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +28,8 @@ namespace host::world {
 
 class CResTable final : public IResTable {
  public:
-  CResTable(std::string file, int number, std::shared_ptr<const RowLayout> layout);
+  // Serves the definition's rows in place: the definition outlives the table.
+  explicit CResTable(const TableDef& def);
 
   // IResTable
   const void* GetRow(int key, int keyWidth) override;
@@ -40,16 +44,15 @@ class CResTable final : public IResTable {
   const std::string* FindRow(std::int64_t key) const;
   // Replaces that row, or appends the bytes when there is none.
   void SetRow(std::int64_t key, std::string bytes);
-  void AppendRow(std::string bytes);
   // Takes the row off the table; false when there was none.
   bool DropRow(std::int64_t key);
   std::vector<const std::string*> Rows() const { return m_rows; }
 
  private:
-  std::string m_file;
+  const std::string& m_file;
   int m_number;
-  std::shared_ptr<const RowLayout> m_layout;
-  std::deque<std::string> m_storage;  // every row ever served, never moved
+  const std::shared_ptr<const RowLayout>& m_layout;
+  std::deque<std::string> m_storage;  // every row a script set, never moved
   // Each row's leading key at the layout's key width, kept beside the rows:
   // every item the host makes looks its skill up by it.
   struct RowKey {
@@ -67,7 +70,7 @@ class CResTable final : public IResTable {
 // Every table of the data set, found by number and by name.
 class CTableStore {
  public:
-  explicit CTableStore(const std::vector<TableDef>& tables);
+  explicit CTableStore(std::shared_ptr<const DataSet> data);
 
   CResTable* ByNumber(int number) const;
   // By file name, or by "ResBin\vex\" or "ResBin/vex/" and the file name.
@@ -76,12 +79,13 @@ class CTableStore {
 
  private:
   struct Entry {
-    std::string file;
+    std::string_view file;  // the data set's
     int number;
     CResTable* table;
   };
+  std::shared_ptr<const DataSet> m_data;  // the rows its tables serve
   std::vector<std::unique_ptr<CResTable>> m_tables;
-  std::vector<Entry> m_entries;  // aliases share their target's table
+  std::vector<Entry> m_entries;          // aliases share their target's table
   std::map<int, CResTable*> m_byNumber;  // the first entry of each number
 };
 

@@ -52,7 +52,7 @@ CHostWorld::CHostWorld(CRootRegistry& registry, CHostRecorder& recorder, Source 
       m_error(std::move(source.error)),
       m_data(std::move(source.data)),
       m_journal(recorder),
-      m_tables(m_data->tables),
+      m_tables(m_data),
       m_resources(m_tables),
       m_records(m_tables),
       m_items(m_journal, m_tables, m_cooldowns, *m_data),

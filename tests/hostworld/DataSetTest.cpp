@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -347,24 +348,38 @@ TEST(SharedDataSet, EveryHostPlaysInItsOwnWorldFromTheSameData) {
     return worldtest::Service<IResourceMgr>(host, kServiceKeyResourceMgr)->GetTable(45);
   };
 
+  const auto kindRow = [](host::CModuleHost& host, std::int64_t key) {
+    const std::string* row = host.World().Tables().ByNumber(45)->FindRow(key);
+    return row != nullptr ? *row : std::string();
+  };
+
   host::CModuleHost first(data);
   ASSERT_TRUE(first.World().Loaded()) << first.World().LoadError();
   EXPECT_EQ(&first.World().Data(), data.get());  // shared, not copied
   EXPECT_TRUE(first.World().DataFolder().empty());
+  const std::string wolfKind = kindRow(first, 21100002);
+  ASSERT_FALSE(wolfKind.empty());
+  const void* wolfKindBefore = kinds(first)->GetRow(21100002, 4);
   host::InstallHostTable(first);
   ASSERT_TRUE(run(first, "host.item{container = 1, cell = 0, remove = true}"));
   ASSERT_TRUE(run(first, "host.row(45, 21100001, false)"));
+  ASSERT_TRUE(run(first, "host.row(45, 21100002, {})"));  // every field but the key zero
   ASSERT_EQ(itemLogic(first)->GetItem(1, 0), nullptr);
   ASSERT_EQ(kinds(first)->GetRow(21100001, 4), nullptr);
+  ASSERT_NE(kindRow(first, 21100002), wolfKind);
+  // A row read before the change keeps its bytes.
+  EXPECT_EQ(std::memcmp(wolfKindBefore, wolfKind.data(), wolfKind.size()), 0);
 
   host::CModuleHost second(data);
   ASSERT_TRUE(second.World().Loaded()) << second.World().LoadError();
   EXPECT_NE(itemLogic(second)->GetItem(1, 0), nullptr);
   EXPECT_NE(kinds(second)->GetRow(21100001, 4), nullptr);
+  EXPECT_EQ(kindRow(second, 21100002), wolfKind);
   EXPECT_EQ(second.World().SharedData(), data);
   EXPECT_EQ(data->items.size(), placed);
   // The first host still sees only its own changes.
   EXPECT_EQ(itemLogic(first)->GetItem(1, 0), nullptr);
+  EXPECT_NE(kindRow(first, 21100002), wolfKind);
 }
 
 TEST(SharedDataSet, AWorldGivenNoDataSetSaysSo) {
